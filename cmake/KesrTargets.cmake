@@ -2,6 +2,27 @@
 # the folder's tests/*.cpp files, linked into one test binary labelled with the
 # folder's name (so `ctest -L <folder>` runs exactly that folder's tests).
 
+# A form's layout lives beside its unit as <Unit>.layout; the build embeds it as
+# the constant <Unit>Layout in the generated header "<Unit>Layout.h".
+function(kesr_embed_layouts target)
+  file(GLOB layouts CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.layout)
+  if(NOT layouts)
+    return()
+  endif()
+  set(out_dir ${CMAKE_CURRENT_BINARY_DIR}/layouts)
+  foreach(layout ${layouts})
+    get_filename_component(stem ${layout} NAME_WE)
+    set(header ${out_dir}/${stem}Layout.h)
+    add_custom_command(OUTPUT ${header}
+      COMMAND ${CMAKE_COMMAND} -DINPUT=${layout} -DOUTPUT=${header} -DNAME=${stem}Layout
+              -P ${PROJECT_SOURCE_DIR}/cmake/EmbedLayout.cmake
+      DEPENDS ${layout} ${PROJECT_SOURCE_DIR}/cmake/EmbedLayout.cmake
+      COMMENT "Embedding ${stem}.layout")
+    target_sources(${target} PRIVATE ${header})
+  endforeach()
+  target_include_directories(${target} PRIVATE ${out_dir})
+endfunction()
+
 # kesr_library(<target> [SHARED|STATIC] [OUTPUT_NAME <name>] [DEPS <targets...>])
 function(kesr_library target)
   cmake_parse_arguments(ARG "SHARED;STATIC" "OUTPUT_NAME" "DEPS" ${ARGN})
@@ -13,6 +34,7 @@ function(kesr_library target)
   endif()
   target_include_directories(${target} PUBLIC ${CMAKE_CURRENT_SOURCE_DIR})
   target_link_libraries(${target} PUBLIC ${ARG_DEPS})
+  kesr_embed_layouts(${target})
   if(ARG_OUTPUT_NAME)
     set_target_properties(${target} PROPERTIES OUTPUT_NAME ${ARG_OUTPUT_NAME})
   endif()

@@ -2,6 +2,7 @@
 #include "VRBaseOptF.h"
 
 #include "FormLayouts.h"
+#include "VRBaseOptFLayout.h"
 #include "TypInfo.h"
 
 const TClass& TfrmVRBaseOpt::StaticClass() {
@@ -10,12 +11,7 @@ const TClass& TfrmVRBaseOpt::StaticClass() {
 }
 
 // The application server class the connection creates or asks for.
-static const bool LayoutRegistered = RegisterFormLayout(TfrmVRBaseOpt::StaticClass(), R"(
-inherited frmVRBaseOpt: TfrmVRBaseOpt
-  inherited MainMidas: TSocketConnection
-    ServerName = 'ZovizerE.Class1'
-  end
-end)");
+static const bool LayoutRegistered = RegisterFormLayout(TfrmVRBaseOpt::StaticClass(), VRBaseOptFLayout);
 
 TfrmVRBaseOpt::TfrmVRBaseOpt(TComponent* AOwner) : TfrmBaseGene(AOwner) { ApplyFormLayout(this, StaticClass()); }
 

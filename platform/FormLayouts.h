@@ -1,16 +1,14 @@
 #pragma once
 // Design-time layouts: a form class carries its layout as form-description
-// text compiled into its library, registered once per class. Each form class
-// applies its own layout at the end of its constructor, so a descendant's
-// layout (with `inherited` blocks for what its ancestors created) is read
-// after its ancestors' layouts:
+// text compiled into its library, registered once per class. The text lives
+// beside the unit as <Unit>.layout and the build embeds it as <Unit>Layout.
+// Each form class applies its own layout at the end of its constructor, so a
+// descendant's layout (with `inherited` blocks for what its ancestors created)
+// is read after its ancestors' layouts:
 //
 //   // MyForm.cpp
-//   static const bool LayoutRegistered = RegisterFormLayout(TfrmMy::StaticClass(), R"(
-//   object frmMy: TfrmMy
-//     Caption = 'Title'
-//     object btnOk: TButton ...
-//   end)");
+//   #include "MyFormLayout.h"   // generated from MyForm.layout
+//   static const bool LayoutRegistered = RegisterFormLayout(TfrmMy::StaticClass(), MyFormLayout);
 //   TfrmMy::TfrmMy(TComponent* AOwner) : TForm(AOwner) { ApplyFormLayout(this, StaticClass()); }
 //
 // A stored print format is read by the same reader (ReadFormText).
