@@ -1,6 +1,7 @@
 #include "HostScript.h"
 
 #include <fstream>
+#include <set>
 #include <sstream>
 
 #include "Forms.h"
@@ -44,6 +45,9 @@ public:
     in >> command;
     if (command == "answer") return FDialogs.QueueAnswer(RestOf(in));
     if (command == "expect") return Expect(RestOf(in));
+    // Named before the form is needed: a closed form must not hide a typing error.
+    static const std::set<std::string> formCommands = {"close", "text", "set", "click", "key"};
+    if (!formCommands.count(command)) throw EScriptError("unknown command " + command);
     TCustomForm& form = Form();
     if (command == "close") {
       form.Close();

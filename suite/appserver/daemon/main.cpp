@@ -1,11 +1,10 @@
-// appserver: serves "ZovizerE.Class1" sessions to the ERP clients over TCP.
-//   appserver [--config OrvaneS.ini] [--port N]    run until SIGTERM or SIGINT
-//   appserver --scramble PASSWORD                   the value for the key XXXXXX
+// appserver: serves "ZovizerE.Class1" sessions to the ERP clients over TCP
+// (appserver --help).
+#include "DaemonOptions.h"
 #include "RemoteServer.h"
 #include "ZovizerServer.h"
 
 #include <csignal>
-#include <cstring>
 #include <iostream>
 
 namespace {
@@ -16,43 +15,45 @@ void OnSignal(int) {
   if (gServer) gServer->Stop();
 }
 
-int Usage() {
-  std::cerr << "usage: appserver [--config OrvaneS.ini] [--port N] | --scramble PASSWORD\n";
-  return 2;
+int Serve(const TDaemonOptions& Options) {
+  const auto config = Appserver::TServerConfig::Read(Options.Config);
+  // Open (and, for a new SQLite file, create) the database before taking clients.
+  config.OpenDatabase(Appserver::TErpSchema::Shipped());
+  TRemoteServer server(config.ListenAddress, Options.Port ? Options.Port : config.ListenPort,
+                       [config] { return std::make_shared<TZovizerServer>(config); });
+  gServer = &server;
+  struct sigaction action {};
+  action.sa_handler = OnSignal;
+  sigaction(SIGTERM, &action, nullptr);
+  sigaction(SIGINT, &action, nullptr);
+  std::cout << "appserver listening on " << config.ListenAddress << ":" << server.Port() << " (" << config.DbType
+            << ")" << std::endl;
+  server.Run();
+  gServer = nullptr;
+  std::cout << "appserver stopped" << std::endl;
+  return 0;
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-  std::string iniPath = Appserver::TServerConfig::DefaultPath();
-  int port = -1;
-  for (int i = 1; i < argc; ++i) {
-    const std::string arg = argv[i];
-    if (arg == "--scramble" && i + 1 < argc) {
-      std::cout << Appserver::EncodeSQLSa(argv[++i]) << "\n";
-      return 0;
-    }
-    if (arg == "--config" && i + 1 < argc) iniPath = argv[++i];
-    else if (arg == "--port" && i + 1 < argc) port = std::atoi(argv[++i]);
-    else return Usage();
+  TDaemonOptions options;
+  try {
+    options = TDaemonOptions::Parse(std::vector<std::string>(argv + 1, argv + argc));
+  } catch (const EUsageError& e) {
+    std::cerr << "appserver: " << e.what() << '\n' << DaemonUsage << "appserver --help describes every option.\n";
+    return 2;
+  }
+  if (options.Help) {
+    std::cout << DaemonHelp;
+    return 0;
+  }
+  if (options.Scramble) {
+    std::cout << Appserver::EncodeSQLSa(options.Password) << "\n";
+    return 0;
   }
   try {
-    const auto config = Appserver::TServerConfig::Read(iniPath);
-    // Open (and, for a new SQLite file, create) the database before taking clients.
-    config.OpenDatabase(Appserver::TErpSchema::Shipped());
-    TRemoteServer server(config.ListenAddress, port >= 0 ? port : config.ListenPort,
-                         [config] { return std::make_shared<TZovizerServer>(config); });
-    gServer = &server;
-    struct sigaction action {};
-    action.sa_handler = OnSignal;
-    sigaction(SIGTERM, &action, nullptr);
-    sigaction(SIGINT, &action, nullptr);
-    std::cout << "appserver listening on " << config.ListenAddress << ":" << server.Port() << " ("
-              << config.DbType << ")" << std::endl;
-    server.Run();
-    gServer = nullptr;
-    std::cout << "appserver stopped" << std::endl;
-    return 0;
+    return Serve(options);
   } catch (const std::exception& e) {
     std::cerr << "appserver: " << e.what() << std::endl;
     return 1;

@@ -8,7 +8,7 @@
 #include <fstream>
 #include <stdexcept>
 
-TDaemon::TDaemon(const std::vector<std::string>& ini) {
+TDaemon::TDaemon(const std::vector<std::string>& ini, const std::vector<std::string>& arguments) {
   char pattern[] = "/tmp/kesr-appserver-XXXXXX";
   if (!mkdtemp(pattern)) throw std::runtime_error("cannot create a temporary folder");
   FDir = pattern;
@@ -25,7 +25,10 @@ TDaemon::TDaemon(const std::vector<std::string>& ini) {
     close(pipeFds[0]);
     close(pipeFds[1]);
     const std::string program = KESR_OUTPUT_DIR "/appserver", config = FDir + "/OrvaneS.ini";
-    execl(program.c_str(), program.c_str(), "--config", config.c_str(), static_cast<char*>(nullptr));
+    std::vector<const char*> argv{program.c_str(), "--config", config.c_str()};
+    for (const auto& argument : arguments) argv.push_back(argument.c_str());
+    argv.push_back(nullptr);
+    execv(program.c_str(), const_cast<char* const*>(argv.data()));
     _exit(127);
   }
   close(pipeFds[1]);

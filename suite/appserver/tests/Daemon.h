@@ -6,8 +6,9 @@
 
 class TDaemon {
 public:
-  // ini: the lines of OrvaneS.ini (without the listen settings).
-  explicit TDaemon(const std::vector<std::string>& ini);
+  // ini: the lines of OrvaneS.ini (without the listen settings);
+  // arguments: more for the command line.
+  explicit TDaemon(const std::vector<std::string>& ini, const std::vector<std::string>& arguments = {});
   ~TDaemon();
   int Port() const { return FPort; }
   // SIGTERM and wait: the exit status, and what the program printed.

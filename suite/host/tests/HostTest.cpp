@@ -1,60 +1,40 @@
 // erp-host as a program: runs against built modules, checked by its JSON lines.
 #include <gtest/gtest.h>
 
-#include <sys/wait.h>
-#include <unistd.h>
-
-#include <array>
-#include <cstdio>
-#include <filesystem>
 #include <fstream>
+#include <sstream>
 #include <string>
 #include <vector>
+
+#include "RunProgram.h"
+#include "TempDir.h"
 
 namespace {
 
 const std::string Bin = KESR_OUTPUT_DIR;
+const std::string DemoConfig = std::string(KESR_SOURCE_DIR) + "/data/host/erp-host.ini";
 
 struct TRun {
   int Status = -1;
   std::vector<std::string> Lines;  // standard output
-  std::string All;                 // standard output and error
+  std::string Err;                 // standard error
+  std::string All;                 // both
 };
 
 TRun RunHost(const std::string& Arguments, const std::string& Environment = "") {
-  TRun run;
-  const std::string command =
-      Environment + " " + Bin + "/erp-host --config " + KESR_SOURCE_DIR + "/data/host/erp-host.ini " + Arguments + " 2>&1";
-  FILE* pipe = popen(command.c_str(), "r");
-  if (!pipe) return run;
-  std::array<char, 4096> buffer;
-  std::string line;
-  while (fgets(buffer.data(), buffer.size(), pipe)) {
-    line += buffer.data();
-    if (!line.empty() && line.back() == '\n') {
-      line.pop_back();
-      run.All += line + "\n";
-      run.Lines.push_back(line);
-      line.clear();
-    }
-  }
-  const int status = pclose(pipe);
-  run.Status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  const TProgramRun program = RunProgram(Environment + " " + Bin + "/erp-host --config " + DemoConfig + " " + Arguments);
+  TRun run{program.Status, {}, program.Err, program.Out + program.Err};
+  std::istringstream out(program.Out);
+  for (std::string line; std::getline(out, line);) run.Lines.push_back(line);
   return run;
 }
 
 // The demo installation's registry (the client profile of data/config) and
 // an application server with a small demo database of this test process's own.
-struct TTestFolder {
-  const std::string Path = testing::TempDir() + "kesr-host-" + std::to_string(::getpid()) + "/";
-  ~TTestFolder() { std::filesystem::remove_all(Path); }
-};
-
 std::string DemoRegistry() {
-  static const TTestFolder testFolder;
+  static const TTempDir testFolder;
   static const std::string environment = [] {
-    const std::string& folder = testFolder.Path;
-    std::filesystem::create_directories(folder);
+    const std::string folder = testFolder.Path();
     std::ifstream in(std::string(KESR_SOURCE_DIR) + "/data/config/registry");
     std::ofstream registry(folder + "registry");
     std::string line;
@@ -96,8 +76,11 @@ TEST(ErpHost, TheDeliverableModuleReportsWhatItsFormSays) {
 }
 
 TEST(ErpHost, WithoutAServerTheErrorDialogIsReportedAndInitialisationFails) {
-  const TRun run = RunHost("--module " + Bin + "/TESTMDC.so --json init", "KESR_REGISTRY=/nonexistent");
-  ASSERT_EQ(run.Status, 0) << run.All;
+  const TTempDir folder;
+  const std::string emptyRegistry = folder.Write("registry", "");
+  const TRun run = RunHost("--module " + Bin + "/TESTMDC.so --json init", "KESR_REGISTRY=" + emptyRegistry);
+  ASSERT_EQ(run.Status, 4) << run.All;
+  EXPECT_NE(run.Err.find("the module could not initialise"), std::string::npos) << run.All;
   const std::size_t dialog = IndexOf(run, R"("text":"无法连接应用服务器)");
   ASSERT_NE(dialog, std::string::npos) << run.All;
   EXPECT_NE(run.Lines[dialog].find(R"("kind":"error")"), std::string::npos);
@@ -116,8 +99,8 @@ TEST(ErpHost, ScriptDrivesTheShownForm) {
   EXPECT_EQ(run.Lines.back(), R"({"event":"notify","code":304})") << run.All;
 }
 
-TEST(ErpHost, ExpectationMetByADialogOfTheInitialisation) {
-  const TRun run = RunHost("--json script " + std::string(KESR_TEST_DATA_DIR) + "/expect-refusal.script", DemoRegistry());
+TEST(ErpHost, TheShippedExampleScriptRuns) {
+  const TRun run = RunHost("--json script " + std::string(KESR_SOURCE_DIR) + "/data/host/example.script", DemoRegistry());
   EXPECT_EQ(run.Status, 0) << run.All;
 }
 
@@ -134,16 +117,66 @@ TEST(ErpHost, ModuleThatCannotBeUsedEndsWithAClearMessage) {
     std::string Module;
     std::string Message;
   };
+  const TTempDir folder;
   const Case cases[] = {
-      {Bin + "/NoSuchModule.so", "erp-host: cannot load the module"},
+      {folder.Write("broken.so", "not a library"), "erp-host: cannot load the module"},
       {Bin + "/TolvekWorkCenter.so", "has no GetController"},
   };
   for (const Case& c : cases) {
-    const TRun run = RunHost("--module " + c.Module + " init");
+    const TRun run = RunHost("--module " + c.Module + " init", DemoRegistry());
     EXPECT_EQ(run.Status, 2) << c.Module;
     EXPECT_NE(run.All.find(c.Message), std::string::npos) << run.All;
   }
-  EXPECT_EQ(RunHost("--json").Status, 1);
+}
+
+TEST(ErpHost, HelpDescribesEveryOptionAndCommandOnStandardOutput) {
+  for (const char* help : {"--help", "-h", "init --help"}) {
+    const TProgramRun run = RunProgram(Bin + "/erp-host " + help);
+    EXPECT_EQ(run.Status, 0) << help;
+    EXPECT_EQ(run.Err, "") << help;
+    for (const char* item : {"init", "script FILE", "--module PATH", "--config FILE", "--json", "KESR_REGISTRY",
+                             "Exit status"})
+      EXPECT_NE(run.Out.find(item), std::string::npos) << help << ": " << item;
+  }
+}
+
+// Every refusal comes before the module is loaded: nothing on standard
+// output, the reason on standard error, exit status 1.
+TEST(ErpHost, RefusesWrongArgumentsAndMissingFilesBeforeItStarts) {
+  const TTempDir folder;
+  const std::string noCatalogue = folder.Write("no-catalogue.ini", "[Files]\nMessages=gone.ini\n");
+  struct Case {
+    std::string Arguments, Environment, Message;
+  };
+  const Case cases[] = {
+      {"", "", "no command given: init or script FILE"},
+      {"frobnicate", "", "unknown command frobnicate"},
+      {"--frobnicate init", "", "unknown option --frobnicate"},
+      {"init init", "", "unexpected argument init after the command init"},
+      {"init --module", "", "--module needs a path"},
+      {"script", "", "script needs a file of user actions"},
+      {"--config /nonexistent.ini init", "", "the host configuration /nonexistent.ini does not exist"},
+      {"--config " + folder.Path() + " init", "", "the host configuration " + folder.Path() + " is not a file"},
+      {"--module /nonexistent.so init", "", "the module /nonexistent.so does not exist"},
+      {"script /nonexistent.script", "", "the script /nonexistent.script does not exist"},
+      {"init", "KESR_REGISTRY=/nonexistent", "the registry store (KESR_REGISTRY) /nonexistent does not exist"},
+      {"--config " + noCatalogue + " init", DemoRegistry(), "the message catalogue (Messages in " + noCatalogue + ") " + folder.Path() + "gone.ini does not exist"},
+  };
+  for (const Case& c : cases) {
+    const TProgramRun run = RunProgram(c.Environment + " " + Bin + "/erp-host " + c.Arguments);
+    EXPECT_EQ(run.Status, 1) << c.Arguments;
+    EXPECT_EQ(run.Out, "") << c.Arguments;
+    EXPECT_NE(run.Err.find("erp-host: " + c.Message + "\n"), std::string::npos) << c.Arguments << "\n" << run.Err;
+  }
+}
+
+TEST(ErpHost, AnUnknownScriptCommandIsNamedOnceOnStandardError) {
+  const TTempDir folder;
+  const std::string script = folder.Write("typo.script", "# a typing error\nclik btnOk\n");
+  const TRun run = RunHost("script " + script, DemoRegistry());
+  EXPECT_EQ(run.Status, 1) << run.All;
+  EXPECT_EQ(run.All.find("typo.script:2: unknown command clik"), run.All.rfind("typo.script:2: unknown command clik"));
+  EXPECT_NE(run.Err.find("erp-host: " + script + ":2: unknown command clik\n"), std::string::npos) << run.All;
 }
 
 }  // namespace

@@ -1,0 +1,98 @@
+#include "HostOptions.h"
+
+#include <filesystem>
+
+#include "DynLib.h"
+#include "Registry.h"
+#include "WorkCenter.h"
+
+const char* const HostUsage = "usage: erp-host [--module PATH] [--config FILE] [--json] init | script FILE\n";
+
+const char* const HostHelp =
+    R"help(usage: erp-host [--module PATH] [--config FILE] [--json] init | script FILE
+
+Plays the ERP client shell: loads a report module, hands it the session of a
+host configuration and reports every notification, operation result and dialog
+of the module, one line each, on standard output.
+
+Commands:
+  init               initialise the module, report its form and free it
+                       erp-host init
+  script FILE        initialise the module, show its form and run the user
+                     actions of FILE, one a line (text, set, click, key,
+                     answer, expect, close; data/host/example.script shows
+                     each of them)
+                       erp-host script data/host/example.script
+
+Options:
+  --module PATH      the report module to load (default: KESR52C.so beside
+                     erp-host)
+                       erp-host --module build/demo/bin/KESR52C.so init
+  --config FILE      the host configuration: user, company, data source,
+                     application server and message catalogue (default:
+                     host/erp-host.ini beside erp-host)
+                       erp-host --config data/host/erp-host.ini init
+  --json             one JSON object per line instead of plain text
+                       erp-host --json init | jq -r .event
+  -h, --help         this text
+
+Environment:
+  KESR_REGISTRY      the registry store, a text file with the installation
+                     key that tells the module where its client profile,
+                     language files and logs are (default /etc/kesr/registry;
+                     scripts/demo writes one: build/demo/bin/registry)
+                       KESR_REGISTRY=build/demo/bin/registry erp-host init
+
+Exit status: 0 done; 1 a wrong command line, a missing file or a failed
+script; 2 the module cannot be loaded or has no GetController; 3 the module
+raised an error to the host; 4 the module could not initialise (Initialize
+answered -1).
+)help";
+
+namespace {
+
+void CheckFile(const std::string& Path, const std::string& What) {
+  std::error_code error;
+  if (!std::filesystem::is_regular_file(Path, error))
+    throw EUsageError(What + " " + Path + (std::filesystem::exists(Path, error) ? " is not a file" : " does not exist"));
+}
+
+}  // namespace
+
+THostOptions THostOptions::Parse(const std::vector<std::string>& Arguments) {
+  THostOptions options;
+  options.Module = ExeFolder() + "KESR52C.so";
+  options.Config = ExeFolder() + "host/erp-host.ini";
+  for (std::size_t i = 0; i < Arguments.size(); ++i) {
+    const std::string& arg = Arguments[i];
+    auto value = [&](const char* What) -> const std::string& {
+      if (i + 1 >= Arguments.size()) throw EUsageError(arg + " needs " + What);
+      return Arguments[++i];
+    };
+    if (arg == "-h" || arg == "--help") {
+      options.Help = true;
+      return options;
+    }
+    if (arg == "--module") options.Module = value("a path");
+    else if (arg == "--config") options.Config = value("a file");
+    else if (arg == "--json") options.Json = true;
+    else if (arg.size() > 1 && arg[0] == '-') throw EUsageError("unknown option " + arg);
+    else if (!options.Command.empty()) throw EUsageError("unexpected argument " + arg + " after the command " + options.Command);
+    else if (arg == "init") options.Command = arg;
+    else if (arg == "script") options.Command = arg, options.ScriptFile = value("a file of user actions");
+    else throw EUsageError("unknown command " + arg);
+  }
+  if (options.Command.empty()) throw EUsageError("no command given: init or script FILE");
+  return options;
+}
+
+void THostOptions::CheckFiles() const {
+  CheckFile(Module, "the module");
+  CheckFile(Config, "the host configuration");
+  if (Command == "script") CheckFile(ScriptFile, "the script");
+  CheckFile(RegistryFileName(), "the registry store (KESR_REGISTRY)");
+}
+
+void CheckMessageCatalogue(const THostConfiguration& Configuration, const std::string& ConfigFile) {
+  CheckFile(Configuration.MessageFile, "the message catalogue (Messages in " + ConfigFile + ")");
+}

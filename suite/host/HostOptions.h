@@ -1,0 +1,33 @@
+#pragma once
+// erp-host's command line: what the user asked for, the files it names,
+// and the help text.
+#include <string>
+#include <vector>
+
+#include "Exceptions.h"
+
+struct THostConfiguration;
+
+// A wrong command line or a missing file; the text names the argument or path.
+KESR_DECLARE_EXCEPTION(EUsageError, Exception);
+
+struct THostOptions {
+  bool Help = false;
+  bool Json = false;
+  std::string Module;
+  std::string Config;
+  std::string Command;  // "init" or "script"
+  std::string ScriptFile;
+
+  // Defaults: the module and the configuration beside the program.
+  static THostOptions Parse(const std::vector<std::string>& Arguments);
+  // Checks, before anything runs, every file the run will read: the module,
+  // the configuration, the script and the registry store.
+  void CheckFiles() const;
+};
+
+// The message catalogue the configuration names must exist too.
+void CheckMessageCatalogue(const THostConfiguration& Configuration, const std::string& ConfigFile);
+
+extern const char* const HostUsage;
+extern const char* const HostHelp;
