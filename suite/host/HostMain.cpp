@@ -67,7 +67,7 @@ int main(int argc, char** argv) {
     }
     options.CheckFiles();
     const THostConfiguration configuration = THostConfiguration::Load(options.Config);
-    CheckMessageCatalogue(configuration, options.Config);
+    CheckHostConfiguration(configuration, options.Config);
     return Run(options, configuration);
   } catch (const EUsageError& E) {
     std::cerr << "erp-host: " << E.what() << '\n' << HostUsage << "erp-host --help describes every option and command.\n";

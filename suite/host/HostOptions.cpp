@@ -3,7 +3,9 @@
 #include <filesystem>
 
 #include "DynLib.h"
+#include "IniFile.h"
 #include "Registry.h"
+#include "StrUtils.h"
 #include "WorkCenter.h"
 
 const char* const HostUsage = "usage: erp-host [--module PATH] [--config FILE] [--json] init | script FILE\n";
@@ -93,6 +95,11 @@ void THostOptions::CheckFiles() const {
   CheckFile(RegistryFileName(), "the registry store (KESR_REGISTRY)");
 }
 
-void CheckMessageCatalogue(const THostConfiguration& Configuration, const std::string& ConfigFile) {
+void CheckHostConfiguration(const THostConfiguration& Configuration, const std::string& ConfigFile) {
   CheckFile(Configuration.MessageFile, "the message catalogue (Messages in " + ConfigFile + ")");
+  // Read as the configuration reads it, where a wrong value would silently be the default.
+  const std::string port = TIniFile(ConfigFile).ReadString("Server", "Port", "");
+  int number = 0;
+  if (!port.empty() && !(TryStrToInt(port, number) && number >= 1 && number <= 65535))
+    throw EUsageError("Port=" + port + " in " + ConfigFile + " is not a port number from 1 to 65535");
 }

@@ -26,8 +26,9 @@ struct THostOptions {
   void CheckFiles() const;
 };
 
-// The message catalogue the configuration names must exist too.
-void CheckMessageCatalogue(const THostConfiguration& Configuration, const std::string& ConfigFile);
+// What the configuration file names: its message catalogue must exist and
+// the application server's port must be a port number.
+void CheckHostConfiguration(const THostConfiguration& Configuration, const std::string& ConfigFile);
 
 extern const char* const HostUsage;
 extern const char* const HostHelp;

@@ -145,6 +145,7 @@ TEST(ErpHost, HelpDescribesEveryOptionAndCommandOnStandardOutput) {
 TEST(ErpHost, RefusesWrongArgumentsAndMissingFilesBeforeItStarts) {
   const TTempDir folder;
   const std::string noCatalogue = folder.Write("no-catalogue.ini", "[Files]\nMessages=gone.ini\n");
+  const std::string badPort = folder.Write("bad-port.ini", "[Server]\nPort=99999\n[Files]\nMessages=" + std::string(KESR_SOURCE_DIR) + "/data/host/Messages.ini\n");
   struct Case {
     std::string Arguments, Environment, Message;
   };
@@ -161,6 +162,7 @@ TEST(ErpHost, RefusesWrongArgumentsAndMissingFilesBeforeItStarts) {
       {"script /nonexistent.script", "", "the script /nonexistent.script does not exist"},
       {"init", "KESR_REGISTRY=/nonexistent", "the registry store (KESR_REGISTRY) /nonexistent does not exist"},
       {"--config " + noCatalogue + " init", DemoRegistry(), "the message catalogue (Messages in " + noCatalogue + ") " + folder.Path() + "gone.ini does not exist"},
+      {"--config " + badPort + " init", DemoRegistry(), "Port=99999 in " + badPort + " is not a port number from 1 to 65535"},
   };
   for (const Case& c : cases) {
     const TProgramRun run = RunProgram(c.Environment + " " + Bin + "/erp-host " + c.Arguments);
