@@ -1,7 +1,5 @@
 #include "HostOptions.h"
 
-#include <filesystem>
-
 #include "DynLib.h"
 #include "IniFile.h"
 #include "Registry.h"
@@ -51,52 +49,38 @@ raised an error to the host; 4 the module could not initialise (Initialize
 answered -1).
 )help";
 
-namespace {
-
-void CheckFile(const std::string& Path, const std::string& What) {
-  std::error_code error;
-  if (!std::filesystem::is_regular_file(Path, error))
-    throw EUsageError(What + " " + Path + (std::filesystem::exists(Path, error) ? " is not a file" : " does not exist"));
-}
-
-}  // namespace
-
 THostOptions THostOptions::Parse(const std::vector<std::string>& Arguments) {
   THostOptions options;
   options.Module = ExeFolder() + "KESR52C.so";
   options.Config = ExeFolder() + "host/erp-host.ini";
-  for (std::size_t i = 0; i < Arguments.size(); ++i) {
-    const std::string& arg = Arguments[i];
-    auto value = [&](const char* What) -> const std::string& {
-      if (i + 1 >= Arguments.size()) throw EUsageError(arg + " needs " + What);
-      return Arguments[++i];
-    };
-    if (arg == "-h" || arg == "--help") {
+  for (TCommandLine line(Arguments); line.Next();) {
+    const std::string& arg = line.Current();
+    if (line.IsHelp()) {
       options.Help = true;
       return options;
     }
-    if (arg == "--module") options.Module = value("a path");
-    else if (arg == "--config") options.Config = value("a file");
+    if (arg == "--module") options.Module = line.Value("a path");
+    else if (arg == "--config") options.Config = line.Value("a file");
     else if (arg == "--json") options.Json = true;
-    else if (arg.size() > 1 && arg[0] == '-') throw EUsageError("unknown option " + arg);
-    else if (!options.Command.empty()) throw EUsageError("unexpected argument " + arg + " after the command " + options.Command);
+    else if (!options.Command.empty() && arg[0] != '-')
+      throw EUsageError("unexpected argument " + arg + " after the command " + options.Command);
     else if (arg == "init") options.Command = arg;
-    else if (arg == "script") options.Command = arg, options.ScriptFile = value("a file of user actions");
-    else throw EUsageError("unknown command " + arg);
+    else if (arg == "script") options.Command = arg, options.ScriptFile = line.Value("a file of user actions");
+    else line.Unknown("unknown command");
   }
   if (options.Command.empty()) throw EUsageError("no command given: init or script FILE");
   return options;
 }
 
 void THostOptions::CheckFiles() const {
-  CheckFile(Module, "the module");
-  CheckFile(Config, "the host configuration");
-  if (Command == "script") CheckFile(ScriptFile, "the script");
-  CheckFile(RegistryFileName(), "the registry store (KESR_REGISTRY)");
+  CheckNamedFile(Module, "the module");
+  CheckNamedFile(Config, "the host configuration");
+  if (Command == "script") CheckNamedFile(ScriptFile, "the script");
+  CheckNamedFile(RegistryFileName(), "the registry store (KESR_REGISTRY)");
 }
 
 void CheckHostConfiguration(const THostConfiguration& Configuration, const std::string& ConfigFile) {
-  CheckFile(Configuration.MessageFile, "the message catalogue (Messages in " + ConfigFile + ")");
+  CheckNamedFile(Configuration.MessageFile, "the message catalogue (Messages in " + ConfigFile + ")");
   // Read as the configuration reads it, where a wrong value would silently be the default.
   const std::string port = TIniFile(ConfigFile).ReadString("Server", "Port", "");
   int number = 0;

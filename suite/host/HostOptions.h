@@ -4,12 +4,9 @@
 #include <string>
 #include <vector>
 
-#include "Exceptions.h"
+#include "CommandLine.h"
 
 struct THostConfiguration;
-
-// A wrong command line or a missing file; the text names the argument or path.
-KESR_DECLARE_EXCEPTION(EUsageError, Exception);
 
 struct THostOptions {
   bool Help = false;
@@ -19,7 +16,8 @@ struct THostOptions {
   std::string Command;  // "init" or "script"
   std::string ScriptFile;
 
-  // Defaults: the module and the configuration beside the program.
+  // EUsageError names a wrong argument. Defaults: the module and the
+  // configuration beside the program.
   static THostOptions Parse(const std::vector<std::string>& Arguments);
   // Checks, before anything runs, every file the run will read: the module,
   // the configuration, the script and the registry store.

@@ -1,7 +1,5 @@
 #include "DaemonOptions.h"
 
-#include <filesystem>
-
 #include "ServerConfig.h"
 
 const char* const DaemonUsage = "usage: appserver [--config FILE] [--port N] | --scramble PASSWORD\n";
@@ -52,28 +50,27 @@ int PortNumber(const std::string& Text) {
 
 TDaemonOptions TDaemonOptions::Parse(const std::vector<std::string>& Arguments) {
   TDaemonOptions options;
-  for (std::size_t i = 0; i < Arguments.size(); ++i) {
-    const std::string& arg = Arguments[i];
-    auto value = [&](const char* What) -> const std::string& {
-      if (i + 1 >= Arguments.size()) throw EUsageError(arg + " needs " + What);
-      return Arguments[++i];
-    };
-    if (arg == "-h" || arg == "--help") {
+  for (TCommandLine line(Arguments); line.Next();) {
+    const std::string& arg = line.Current();
+    if (line.IsHelp()) {
       options.Help = true;
       return options;
     }
-    if (arg == "--config") options.Config = value("a file");
-    else if (arg == "--port") options.Port = PortNumber(value("a port number"));
-    else if (arg == "--scramble") options.Scramble = true, options.Password = value("a password");
-    else if (arg.size() > 1 && arg[0] == '-') throw EUsageError("unknown option " + arg);
-    else throw EUsageError("unexpected argument " + arg);
+    if (arg == "--config") options.Config = line.Value("a file");
+    else if (arg == "--port") options.Port = PortNumber(line.Value("a port number"));
+    else if (arg == "--scramble") options.Scramble = true, options.Password = line.Value("a password");
+    else line.Unknown("unexpected argument");
   }
   if (options.Scramble) return options;
-  const bool named = !options.Config.empty();
-  if (!named) options.Config = Appserver::TServerConfig::DefaultPath();
-  std::error_code error;
-  if (!std::filesystem::is_regular_file(options.Config, error))
-    throw EUsageError("the server profile " + options.Config + " does not exist" +
-                      (named ? "" : "; name one with --config (data/appserver/OrvaneS.ini shows every key)"));
+  if (!options.Config.empty()) {
+    CheckNamedFile(options.Config, "the server profile");
+    return options;
+  }
+  options.Config = Appserver::TServerConfig::DefaultPath();
+  try {
+    CheckNamedFile(options.Config, "the server profile");
+  } catch (const EUsageError& e) {
+    throw EUsageError(std::string(e.what()) + "; name one with --config (data/appserver/OrvaneS.ini shows every key)");
+  }
   return options;
 }

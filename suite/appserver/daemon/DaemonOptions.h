@@ -3,10 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "Exceptions.h"
-
-// A wrong command line or a missing file; the text names the argument or path.
-KESR_DECLARE_EXCEPTION(EUsageError, Exception);
+#include "CommandLine.h"
 
 struct TDaemonOptions {
   bool Help = false;
