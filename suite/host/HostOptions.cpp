@@ -1,5 +1,7 @@
 #include "HostOptions.h"
 
+#include <filesystem>
+
 #include "DynLib.h"
 #include "IniFile.h"
 #include "Registry.h"
@@ -77,6 +79,16 @@ void THostOptions::CheckFiles() const {
   CheckNamedFile(Config, "the host configuration");
   if (Command == "script") CheckNamedFile(ScriptFile, "the script");
   CheckNamedFile(RegistryFileName(), "the registry store (KESR_REGISTRY)");
+  // The module would run on defaults, with nothing to say why. A store
+  // without the key is the module's own error to report.
+  TRegistry registry;
+  registry.RootKey = HKEY_LOCAL_MACHINE;
+  if (!registry.OpenKeyReadOnly("Software\\ZNT\\Orvane")) return;
+  const std::string clientPath = registry.ReadString("ClientPath");
+  std::error_code error;
+  if (!clientPath.empty() && !std::filesystem::is_directory(clientPath, error))
+    throw EUsageError("the client folder " + clientPath + " (ClientPath in the registry store " + RegistryFileName() +
+                      ") does not exist");
 }
 
 void CheckHostConfiguration(const THostConfiguration& Configuration, const std::string& ConfigFile) {

@@ -20,7 +20,7 @@ struct THostOptions {
   // configuration beside the program.
   static THostOptions Parse(const std::vector<std::string>& Arguments);
   // Checks, before anything runs, every file the run will read: the module,
-  // the configuration, the script and the registry store.
+  // the configuration, the script, the registry store and its client folder.
   void CheckFiles() const;
 };
 

@@ -144,6 +144,8 @@ TEST(ErpHost, HelpDescribesEveryOptionAndCommandOnStandardOutput) {
 // output, the reason on standard error, exit status 1.
 TEST(ErpHost, RefusesWrongArgumentsAndMissingFilesBeforeItStarts) {
   const TTempDir folder;
+  const std::string elsewhere =
+      folder.Write("registry", "[HKEY_LOCAL_MACHINE\\Software\\ZNT\\Orvane]\nClientPath=/nonexistent/client/\n");
   const std::string noCatalogue = folder.Write("no-catalogue.ini", "[Files]\nMessages=gone.ini\n");
   const std::string badPort = folder.Write("bad-port.ini", "[Server]\nPort=99999\n[Files]\nMessages=" + std::string(KESR_SOURCE_DIR) + "/data/host/Messages.ini\n");
   struct Case {
@@ -161,6 +163,8 @@ TEST(ErpHost, RefusesWrongArgumentsAndMissingFilesBeforeItStarts) {
       {"--module /nonexistent.so init", "", "the module /nonexistent.so does not exist"},
       {"script /nonexistent.script", "", "the script /nonexistent.script does not exist"},
       {"init", "KESR_REGISTRY=/nonexistent", "the registry store (KESR_REGISTRY) /nonexistent does not exist"},
+      {"init", "KESR_REGISTRY=" + elsewhere,
+       "the client folder /nonexistent/client/ (ClientPath in the registry store " + elsewhere + ") does not exist"},
       {"--config " + noCatalogue + " init", DemoRegistry(), "the message catalogue (Messages in " + noCatalogue + ") " + folder.Path() + "gone.ini does not exist"},
       {"--config " + badPort + " init", DemoRegistry(), "Port=99999 in " + badPort + " is not a port number from 1 to 65535"},
   };
