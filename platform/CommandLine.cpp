@@ -5,7 +5,8 @@
 void CheckNamedFile(const std::string& Path, const std::string& What) {
   std::error_code error;
   if (!std::filesystem::is_regular_file(Path, error))
-    throw EUsageError(What + " " + Path + (std::filesystem::exists(Path, error) ? " is not a file" : " does not exist"));
+    throw EUsageError(What + " " + Path +
+                      (std::filesystem::exists(Path, error) ? " is not a file" : " does not exist"));
 }
 
 const std::string& TCommandLine::Value(const std::string& What) {

@@ -70,7 +70,8 @@ int main(int argc, char** argv) {
     CheckHostConfiguration(configuration, options.Config);
     return Run(options, configuration);
   } catch (const EUsageError& E) {
-    std::cerr << "erp-host: " << E.what() << '\n' << HostUsage << "erp-host --help describes every option and command.\n";
+    std::cerr << "erp-host: " << E.what() << '\n'
+              << HostUsage << "erp-host --help describes every option and command.\n";
     return 1;
   }
 }

@@ -22,7 +22,8 @@ struct TRun {
 };
 
 TRun RunHost(const std::string& Arguments, const std::string& Environment = "") {
-  const TProgramRun program = RunProgram(Environment + " " + Bin + "/erp-host --config " + DemoConfig + " " + Arguments);
+  const TProgramRun program =
+      RunProgram(Environment + " " + Bin + "/erp-host --config " + DemoConfig + " " + Arguments);
   TRun run{program.Status, {}, program.Err, program.Out + program.Err};
   std::istringstream out(program.Out);
   for (std::string line; std::getline(out, line);) run.Lines.push_back(line);
@@ -100,7 +101,8 @@ TEST(ErpHost, ScriptDrivesTheShownForm) {
 }
 
 TEST(ErpHost, TheShippedExampleScriptRuns) {
-  const TRun run = RunHost("--json script " + std::string(KESR_SOURCE_DIR) + "/data/host/example.script", DemoRegistry());
+  const TRun run =
+      RunHost("--json script " + std::string(KESR_SOURCE_DIR) + "/data/host/example.script", DemoRegistry());
   EXPECT_EQ(run.Status, 0) << run.All;
 }
 
@@ -147,7 +149,9 @@ TEST(ErpHost, RefusesWrongArgumentsAndMissingFilesBeforeItStarts) {
   const std::string elsewhere =
       folder.Write("registry", "[HKEY_LOCAL_MACHINE\\Software\\ZNT\\Orvane]\nClientPath=/nonexistent/client/\n");
   const std::string noCatalogue = folder.Write("no-catalogue.ini", "[Files]\nMessages=gone.ini\n");
-  const std::string badPort = folder.Write("bad-port.ini", "[Server]\nPort=99999\n[Files]\nMessages=" + std::string(KESR_SOURCE_DIR) + "/data/host/Messages.ini\n");
+  const std::string badPort =
+      folder.Write("bad-port.ini", "[Server]\nPort=99999\n[Files]\nMessages=" + std::string(KESR_SOURCE_DIR) +
+                                       "/data/host/Messages.ini\n");
   struct Case {
     std::string Arguments, Environment, Message;
   };
@@ -165,8 +169,10 @@ TEST(ErpHost, RefusesWrongArgumentsAndMissingFilesBeforeItStarts) {
       {"init", "KESR_REGISTRY=/nonexistent", "the registry store (KESR_REGISTRY) /nonexistent does not exist"},
       {"init", "KESR_REGISTRY=" + elsewhere,
        "the client folder /nonexistent/client/ (ClientPath in the registry store " + elsewhere + ") does not exist"},
-      {"--config " + noCatalogue + " init", DemoRegistry(), "the message catalogue (Messages in " + noCatalogue + ") " + folder.Path() + "gone.ini does not exist"},
-      {"--config " + badPort + " init", DemoRegistry(), "Port=99999 in " + badPort + " is not a port number from 1 to 65535"},
+      {"--config " + noCatalogue + " init", DemoRegistry(),
+       "the message catalogue (Messages in " + noCatalogue + ") " + folder.Path() + "gone.ini does not exist"},
+      {"--config " + badPort + " init", DemoRegistry(),
+       "Port=99999 in " + badPort + " is not a port number from 1 to 65535"},
   };
   for (const Case& c : cases) {
     const TProgramRun run = RunProgram(c.Environment + " " + Bin + "/erp-host " + c.Arguments);

@@ -34,7 +34,8 @@ std::vector<std::string> ShellBlocks() {
 }
 
 std::string Replace(std::string Text, const std::string& From, const std::string& To) {
-  for (std::size_t at = 0; (at = Text.find(From, at)) != std::string::npos; at += To.size()) Text.replace(at, From.size(), To);
+  for (std::size_t at = 0; (at = Text.find(From, at)) != std::string::npos; at += To.size())
+    Text.replace(at, From.size(), To);
   return Text;
 }
 
@@ -48,10 +49,10 @@ bool Builds(const std::string& Line) {
 // ports in place of the README's (they may be taken on a shared machine), and
 // a server in the foreground started, checked and stopped as Ctrl-C would.
 std::string Script(const std::string& Block, const TTempDir& Folder) {
+  // The in-process server of erp-host: a small demo database of the test's own.
+  const std::string hostServer = Folder.Write("host-server.ini", "[DBE Setting]\nDemoOrders=20\n");
   std::string script = "set -euo pipefail\ncd " + Source + "\nexport KESR_DEMO_BUILD=" + Build +
-                       // The in-process server of erp-host: a small demo database of the test's own.
-                       "\nexport KESR_APPSERVER_INI=" + Folder.Write("host-server.ini", "[DBE Setting]\nDemoOrders=20\n") +
-                       "\n" + R"(
+                       "\nexport KESR_APPSERVER_INI=" + hostServer + "\n" + R"(
 serve() {
   local out="$KESR_SERVE_OUT" pid status=0
   "$@" > "$out" &
@@ -101,7 +102,8 @@ TEST(Readme, EveryShellBlockRunsAsWritten) {
     }
     const TTempDir folder;
     // The PostgreSQL server runs as its own user, which must reach the folder.
-    std::filesystem::permissions(folder.Path(), std::filesystem::perms::others_exec, std::filesystem::perm_options::add);
+    namespace fs = std::filesystem;
+    fs::permissions(folder.Path(), fs::perms::others_exec, fs::perm_options::add);
     const std::string script = folder.Write("block.sh", Script(block, folder));
     const TProgramRun run = RunProgram("bash " + script);
     if (postgres) RunProgram("runuser -u postgres -- $(ls -d /usr/lib/postgresql/*/bin | tail -n 1)/pg_ctl -D " +

@@ -19,7 +19,8 @@ TEST(Scripts, HelpDescribesEveryOptionOnStandardOutput) {
     std::vector<std::string> Items;
   };
   const Case cases[] = {
-      {"demo", {"init", "script FILE", "--json", "--", "KESR_DEMO_BUILD", "bash scripts/demo script data/host/example.script"}},
+      {"demo",
+       {"init", "script FILE", "--json", "--", "KESR_DEMO_BUILD", "bash scripts/demo script data/host/example.script"}},
       {"test", {"--sanitize", "-L LABEL", "bash scripts/test -L host"}},
       {"build", {"NAME", "CMAKE-OPTION", "scripts/build dev -DKESR_SANITIZE=ON"}},
       {"setup", {"scripts/debian-packages"}},
@@ -29,7 +30,8 @@ TEST(Scripts, HelpDescribesEveryOptionOnStandardOutput) {
       const TProgramRun run = RunProgram("bash " + Scripts + c.Script + " " + help);
       EXPECT_EQ(run.Status, 0) << c.Script << " " << help;
       EXPECT_EQ(run.Err, "") << c.Script << " " << help;
-      for (const std::string& item : c.Items) EXPECT_NE(run.Out.find(item), std::string::npos) << c.Script << ": " << item;
+      for (const std::string& item : c.Items)
+        EXPECT_NE(run.Out.find(item), std::string::npos) << c.Script << ": " << item;
     }
 }
 
