@@ -1,6 +1,7 @@
 // appserver's command line as a user meets it: wrong arguments and missing
 // profiles end before anything is served or created.
 #include "Daemon.h"
+#include "FreePort.h"
 #include "RunProgram.h"
 #include "ServerConfig.h"
 #include "TempDir.h"
@@ -63,11 +64,7 @@ TEST(DaemonCommandLine, RefusesWrongArgumentsAndMissingProfiles) {
 
 TEST(DaemonCommandLine, PortOptionWinsOverTheProfile) {
   const std::vector<std::string> ini{"[DBE Setting]", "MainDBType=SQLITE", "MainDBName=" + TestDatabases::SqlitePath()};
-  int port = 0;
-  {
-    TDaemon any(ini);  // the profile's ServerPort=0: a free port
-    port = any.Port();
-  }
+  const int port = FreePort();  // the profile says 0: any free port
   TDaemon daemon(ini, {"--port", std::to_string(port)});
   EXPECT_EQ(daemon.Port(), port);
   EXPECT_EQ(daemon.Stop(), 0);
