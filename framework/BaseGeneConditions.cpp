@@ -7,6 +7,7 @@
 
 #include "Automation.h"
 #include "ComCtrls.h"
+#include "DBLabel.h"
 #include "DateTime.h"
 #include "LibStrs.h"
 #include "Mask.h"

@@ -7,6 +7,7 @@
 
 #include "Buttons.h"
 #include "ComCtrls.h"
+#include "ExtPage.h"
 #include "LibStrs.h"
 #include "Mask.h"
 #include "SelectPnl.h"

@@ -1,5 +1,6 @@
 #include "TestGeneForm.h"
 
+#include "ComCtrls.h"
 #include "ExtCtrls.h"
 #include "F2Button.h"
 #include "FormLayouts.h"
