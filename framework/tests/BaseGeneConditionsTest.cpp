@@ -11,6 +11,7 @@
 #include "FakeHostObjects.h"
 #include "LibStrs.h"
 #include "Mask.h"
+#include "ModalDriver.h"
 #include "SelectPnl.h"
 #include "StdCtrls.h"
 #include "TestGeneForm.h"
@@ -334,10 +335,10 @@ TEST_F(ConditionsTest, PeriodButtonChecksOnlyWhileDownAndHidesTheLastTab) {
   period->OnClick = TNotifyEvent(&clicks, &TClickCounter::Click);
   Form->Show();
   Form->MarkRequired("edMask;Y;0");
-  period->Click();  // up: no check
+  period->OnClick(period);  // up: no check
   EXPECT_EQ(clicks.Clicks, 1);
   period->SetDown(true);
-  period->Click();
+  period->OnClick(period);
   EXPECT_EQ(clicks.Clicks, 1);
   EXPECT_FALSE(period->Down());
   EXPECT_FALSE(Form->tsOption2->TabVisible());
@@ -502,6 +503,26 @@ TEST_F(ConditionsTest, PickDateAsksTheHostsPickerAndKeepsTheTextWithoutAnAnswer)
   answer.clear();
   EXPECT_EQ(Form->PickDate("113/03/05"), "113/03/05");
   EXPECT_EQ(VarToStr(window->Calls[1].Args[0][1]).size(), 8u);  // today
+}
+
+TEST_F(ConditionsTest, PanelsTakeTheFocusThroughTheirActiveSideAndEndThePage) {
+  Form->PageEndControls = std::make_unique<std::vector<TControl*>>();
+  Form->PageEndControls->push_back(Form->spRange);
+  Form->Show();
+  EXPECT_EQ(Form->ActiveControl(), Form->spRange->edBegin);
+  SendKeyStroke(*Form->spRange->edBegin, VK_RETURN);  // the first edit does not end the page
+  EXPECT_EQ(Form->pgOption->ActivePage(), Form->tsOption1);
+  Form->spRange->edFinal->SetFocus();
+  SendKeyStroke(*Form->spRange->edFinal, VK_RETURN);
+  EXPECT_EQ(Form->pgOption->ActivePage(), Form->tsOption2);
+
+  Form->spRange->SetEnabled(false);
+  Form->pgOption->SetActivePage(Form->tsOption1);
+  Form->pgOptionChange(Form->pgOption);
+  EXPECT_EQ(Form->ActiveControl(), Form->spList->ListBox);
+  Form->PageEndControls->push_back(Form->spList);
+  SendKeyStroke(*Form->spList->ListBox, VK_RETURN);
+  EXPECT_EQ(Form->pgOption->ActivePage(), Form->tsOption2);
 }
 
 }  // namespace

@@ -16,6 +16,7 @@
 #include "SimpleObjectBroker.h"
 #include "SocketConnection.h"
 #include "StdCtrls.h"
+#include "StrUtils.h"
 #include "TestGeneForm.h"
 #include "VarArray.h"
 
@@ -478,7 +479,7 @@ TEST_P(SchemeRoundTripTest, EveryValueComesBack) {
   const Variant packet = OleCall(Saving->AppServer, "DataRequest", {"pvdConSave", ""});
   std::string list, text;
   for (int i = 0; i <= VarArrayHighBound(packet[1], 1); ++i)
-    if (VarToStr(packet[1][i][0]) == name) {
+    if (Trim(VarToStr(packet[1][i][0])) == name) {
       list = VarToStr(packet[1][i][3]);
       text = VarToStr(packet[1][i][4]);
     }
