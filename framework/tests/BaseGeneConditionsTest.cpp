@@ -199,15 +199,15 @@ TEST_F(ConditionsTest, LookupAnswersFillTheRangeEditOrTheList) {
   EXPECT_EQ(Form->spList->Items()->Item(1)->Caption(), "21  -9          ");
 }
 
-// A handler a concrete form had on a date control before the base hooked it.
+// A handler a concrete form had on a control before the base hooked it.
 struct TOwnHandler : TObject {
-  void Exit(TObject*) { ++Calls; }
+  void Handle(TObject*) { ++Calls; }
   int Calls = 0;
 };
 
 TEST_F(ConditionsTest, DateFieldsCheckOnLeavingAndChainToTheOwnHandler) {
   TOwnHandler own;
-  Form->edMask->OnExit = TNotifyEvent(&own, &TOwnHandler::Exit);
+  Form->edMask->OnExit = TNotifyEvent(&own, &TOwnHandler::Handle);
   Form->SetDateFields("edMask , spDate");
   EXPECT_EQ(Form->DateFields, "edMask , spDate,edPrintDate");
   EXPECT_EQ(Form->spDate->ValueType(), vt_Date);
@@ -305,24 +305,19 @@ TEST_F(ConditionsTest, RequiredCheckSkipsEntriesFlaggedNOrByNumber) {
   EXPECT_EQ(Form->ActiveControl(), Form->spList->ListBox);
 }
 
-struct TClickCounter : TObject {
-  void Click(TObject*) { ++Clicks; }
-  int Clicks = 0;
-};
-
 TEST_F(ConditionsTest, OkRunsItsOwnHandlerOnlyWhenRequiredControlsAreFilled) {
-  TClickCounter ok;
-  Form->btnOk->OnClick = TNotifyEvent(&ok, &TClickCounter::Click);
+  TOwnHandler ok;
+  Form->btnOk->OnClick = TNotifyEvent(&ok, &TOwnHandler::Handle);
   Form->Show();
   Form->MarkRequired("edMask;Y;0");
   Form->MarkRequired("edMask;Y;0");  // hooked once, not onto itself
   Form->btnOk->Click();
   EXPECT_TRUE(Form->ExitFailed);
-  EXPECT_EQ(ok.Clicks, 0);
+  EXPECT_EQ(ok.Calls, 0);
   Form->edMask->SetText("AB-123");
   Form->btnOk->Click();
   EXPECT_FALSE(Form->ExitFailed);
-  EXPECT_EQ(ok.Clicks, 1);
+  EXPECT_EQ(ok.Calls, 1);
 }
 
 TEST_F(ConditionsTest, PeriodButtonChecksOnlyWhileDownAndHidesTheLastTab) {
@@ -331,15 +326,15 @@ TEST_F(ConditionsTest, PeriodButtonChecksOnlyWhileDownAndHidesTheLastTab) {
   period->SetParent(Form->Panel1);
   period->SetGroupIndex(1);
   period->SetAllowAllUp(true);
-  TClickCounter clicks;
-  period->OnClick = TNotifyEvent(&clicks, &TClickCounter::Click);
+  TOwnHandler clicks;
+  period->OnClick = TNotifyEvent(&clicks, &TOwnHandler::Handle);
   Form->Show();
   Form->MarkRequired("edMask;Y;0");
   period->OnClick(period);  // up: no check
-  EXPECT_EQ(clicks.Clicks, 1);
+  EXPECT_EQ(clicks.Calls, 1);
   period->SetDown(true);
   period->OnClick(period);
-  EXPECT_EQ(clicks.Clicks, 1);
+  EXPECT_EQ(clicks.Calls, 1);
   EXPECT_FALSE(period->Down());
   EXPECT_FALSE(Form->tsOption2->TabVisible());
 }
