@@ -173,6 +173,8 @@ bool TSelectPanel::Loading() const {
   return state.Contains(csLoading) && state.Contains(csReading);
 }
 
+void TSelectPanel::AddListRow(const std::vector<std::string>& Texts, bool& Added) { Added = ListBox->AddRow(Texts); }
+
 bool TSelectPanel::IsRangeActive() const {
   return FStyle == sp_Range || (FStyle == sp_UserChoice && StyleCheckBox->Checked());
 }
@@ -557,6 +559,17 @@ const TClass& TSelectPanel::StaticClass() {
           .Property("OnItemSelect", &P::OnItemSelect, &P::OnItemSelect)
           .Property("OnItemChange", &P::OnItemChange, &P::OnItemChange)
           .Property("OnItemChanging", &P::OnItemChanging, &P::OnItemChanging)
+          // The parts, for scripts and tools that address "sp03.edBegin".
+          .Property("StyleCheckBox", &P::StyleCheckBox, nullptr).Stored(false)
+          .Property("edBegin", &P::edBegin, nullptr).Stored(false)
+          .Property("BeginButton", &P::BeginButton, nullptr).Stored(false)
+          .Property("edFinal", &P::edFinal, nullptr).Stored(false)
+          .Property("EndButton", &P::EndButton, nullptr).Stored(false)
+          .Property("ListBox", &P::ListBox, nullptr).Stored(false)
+          .Property("ListButton", &P::ListButton, nullptr).Stored(false)
+          .Property("DeleteOneButton", &P::DeleteOneButton, nullptr).Stored(false)
+          .Property("DeleteAllButton", &P::DeleteAllButton, nullptr).Stored(false)
+          .Method("AddListRow", &P::AddListRow)
           .Build();
   return Class;
 }

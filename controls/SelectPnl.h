@@ -145,6 +145,9 @@ public:
 
   // The condition is the pair of edit texts (true) or the list rows.
   bool IsRangeActive() const;
+  // ListBox->AddRow, published by this name for scripts that drive a form
+  // from outside the module.
+  void AddListRow(const std::vector<std::string>& Texts, bool& Added);
 
   bool AutoChangeDateSite() const { return FAutoChangeDateSite; }
   void SetAutoChangeDateSite(bool Value) { FAutoChangeDateSite = Value; }

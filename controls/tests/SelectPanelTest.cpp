@@ -422,8 +422,8 @@ TEST_F(SelectPanelTest, HeaderClicksSortByColumnWithTheTieBreakChain) {
   EXPECT_EQ(Captions(*panel), (std::vector<std::string>{"a", "A", "b"}));
   list.ColumnClick(1);  // ties by column 0
   EXPECT_EQ(Captions(*panel), (std::vector<std::string>{"a", "b", "A"}));
-  list.ColumnClick(1);
-  EXPECT_EQ(Captions(*panel), (std::vector<std::string>{"A", "a", "b"}));
+  list.ColumnClick(1);  // descending reverses the tie-break as well
+  EXPECT_EQ(Captions(*panel), (std::vector<std::string>{"A", "b", "a"}));
 }
 
 TEST_F(SelectPanelTest, DeleteButtonsAskAndClear) {
