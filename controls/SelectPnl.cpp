@@ -119,6 +119,10 @@ TSelectPanel::TSelectPanel(TComponent* AOwner)
   FBeginWords->OnChange = [this](TStringList&) { WordsChanged(); };
   FFinalWords->OnChange = [this](TStringList&) { WordsChanged(); };
   FChildHints->OnChange = [this](TStringList&) { ApplyChildHints(); };
+  // A layout fills the list the getter hands out.
+  FColumnCaptions->OnChange = [this](TStringList& Captions) {
+    if (!FRefreshingCaptions) ReplaceColumns(Captions);
+  };
   ApplyChildHints();
   SetBounds(Left(), Top(), 353, 45);
   if (!Designing()) ApplySideVisibility(FStyle);
@@ -234,18 +238,26 @@ void TSelectPanel::SetCheckDuplicate(TCheckDuplicate Value) {
 }
 
 TStrings* TSelectPanel::ColumnCaptions() const {
+  FRefreshingCaptions = true;
+  FColumnCaptions->BeginUpdate();
   FColumnCaptions->Clear();
   for (int i = 0; i < ListBox->Columns()->Count(); ++i) FColumnCaptions->Add(ListBox->Columns()->Items(i)->Caption());
+  FColumnCaptions->EndUpdate();
+  FRefreshingCaptions = false;
   return FColumnCaptions.get();
 }
 
 void TSelectPanel::SetColumnCaptions(TStrings* Value) {
   TStringList captions;
   if (Value) captions.Assign(*Value);
+  ReplaceColumns(captions);
+}
+
+void TSelectPanel::ReplaceColumns(const TStrings& Captions) {
   ListBox->Columns()->Clear();
-  for (int i = 0; i < captions.Count(); ++i) {
+  for (int i = 0; i < Captions.Count(); ++i) {
     TListColumn* column = ListBox->Columns()->Add();
-    column->SetCaption(captions[i]);
+    column->SetCaption(Captions[i]);
     column->SetAutoSize(true);
   }
 }

@@ -263,6 +263,7 @@ private:
   void LayOutRangeVertical();
   void LayOutList();
   void ApplyChildHints();
+  void ReplaceColumns(const TStrings& Captions);
   void WordsChanged();
   void SetWords(TStringList& Words, TStrings* Value, TLabel& Label);
   int CaptionHeight() const;
@@ -318,4 +319,5 @@ private:
   int FSortColumn = 0;
   bool FSortAscending = true;
   bool FArranging = false;
+  mutable bool FRefreshingCaptions = false;
 };

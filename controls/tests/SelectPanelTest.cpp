@@ -544,6 +544,9 @@ object frmTest: TForm
     ChildHints.Strings = (
       '用户自定输入方式'
       '[F2]日期快手')
+    ColumnCaptions.Strings = (
+      '单号'
+      '品名')
     GlyphIndex = 9
     Style = sp_UserChoice
     UserChoice = False
@@ -561,6 +564,9 @@ end)");
   EXPECT_EQ(panel->edBegin->Hint(), "[F2]日期快手");
   EXPECT_EQ(panel->BeginButton->GlyphIndex(), 9);
   EXPECT_EQ(panel->ValueType(), vt_Date);
+  EXPECT_EQ(panel->Columns()->Count(), 2);
+  EXPECT_EQ(panel->Columns()->Items(1)->Caption(), "品名");
+  EXPECT_EQ(panel->ColumnCaptions()->Text(), "单号\r\n品名\r\n");
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include "HostShell.h"
 #include "ListView.h"
 #include "ModalDriver.h"
+#include "StdCtrls.h"
 #include "StrUtils.h"
 #include "TypInfo.h"
 
