@@ -290,6 +290,7 @@ private:
   void ChildKeyPress(TObject* Sender, char& Key);
   void ListSelectItem(TObject* Sender, TListItem* Item, bool Selected);
   void ListChange(TObject* Sender, TListItem* Item, TItemChange Change);
+  void ListChanging(TObject* Sender, TListItem* Item, TItemChange Change, bool& AllowChange);
   void ListColumnClick(TObject* Sender, TListColumn* Column);
   void ListCompare(TObject* Sender, TListItem* Item1, TListItem* Item2, int Data, int& Compare);
   TObject* RoutedSender(TObject* Sender) const;

@@ -518,18 +518,27 @@ TEST_F(SelectPanelTest, ListNotificationsReachThePanel) {
   struct TItems {
     std::vector<int> Selected;
     int Changes = 0;
+    bool Allow = true;
     void Select(TObject*, TListItem*, int Index, bool IsSelected) {
       if (IsSelected) Selected.push_back(Index);
     }
     void Change(TObject*, TListItem*, TItemChange) { ++Changes; }
+    void Changing(TObject*, TListItem*, TItemChange, bool& AllowChange) { AllowChange = Allow; }
   } items;
   panel->OnItemSelect = TListViewSelectItemEvent(&items, &TItems::Select);
   panel->OnItemChange = TListViewDataChangeEvent(&items, &TItems::Change);
+  panel->OnItemChanging = TListViewDataChangingEvent(&items, &TItems::Changing);
   panel->ListBox->AddRow({"a"});
   panel->ListBox->AddRow({"b"});
   panel->Items()->Item(1)->SetSelected(true);
   EXPECT_EQ(items.Selected, std::vector<int>{1});
   EXPECT_GT(items.Changes, 0);
+  items.Allow = false;
+  panel->Items()->Item(0)->SetCaption("c");
+  EXPECT_EQ(panel->Items()->Item(0)->Caption(), "a");
+  // A press on the list moves the focus there first.
+  SendClick(*panel->ListBox);
+  EXPECT_TRUE(panel->ListBox->Focused());
 }
 
 TEST_F(SelectPanelTest, ALayoutTextHoldsAPanelAndLoadingSkipsTheSizeSwap) {
