@@ -119,6 +119,10 @@ TSelectPanel::TSelectPanel(TComponent* AOwner)
   FBeginWords->OnChange = [this](TStringList&) { WordsChanged(); };
   FFinalWords->OnChange = [this](TStringList&) { WordsChanged(); };
   FChildHints->OnChange = [this](TStringList&) { ApplyChildHints(); };
+  // A layout fills the list the getter hands out.
+  FColumnCaptions->OnChange = [this](TStringList& Captions) {
+    if (!FRefreshingCaptions) ReplaceColumns(Captions);
+  };
   ApplyChildHints();
   SetBounds(Left(), Top(), 353, 45);
   if (!Designing()) ApplySideVisibility(FStyle);
@@ -172,6 +176,8 @@ bool TSelectPanel::Loading() const {
   const TComponentState state = Parent()->ComponentState();
   return state.Contains(csLoading) && state.Contains(csReading);
 }
+
+void TSelectPanel::AddListRow(const std::vector<std::string>& Texts, bool& Added) { Added = ListBox->AddRow(Texts); }
 
 bool TSelectPanel::IsRangeActive() const {
   return FStyle == sp_Range || (FStyle == sp_UserChoice && StyleCheckBox->Checked());
@@ -232,18 +238,26 @@ void TSelectPanel::SetCheckDuplicate(TCheckDuplicate Value) {
 }
 
 TStrings* TSelectPanel::ColumnCaptions() const {
+  FRefreshingCaptions = true;
+  FColumnCaptions->BeginUpdate();
   FColumnCaptions->Clear();
   for (int i = 0; i < ListBox->Columns()->Count(); ++i) FColumnCaptions->Add(ListBox->Columns()->Items(i)->Caption());
+  FColumnCaptions->EndUpdate();
+  FRefreshingCaptions = false;
   return FColumnCaptions.get();
 }
 
 void TSelectPanel::SetColumnCaptions(TStrings* Value) {
   TStringList captions;
   if (Value) captions.Assign(*Value);
+  ReplaceColumns(captions);
+}
+
+void TSelectPanel::ReplaceColumns(const TStrings& Captions) {
   ListBox->Columns()->Clear();
-  for (int i = 0; i < captions.Count(); ++i) {
+  for (int i = 0; i < Captions.Count(); ++i) {
     TListColumn* column = ListBox->Columns()->Add();
-    column->SetCaption(captions[i]);
+    column->SetCaption(Captions[i]);
     column->SetAutoSize(true);
   }
 }
@@ -557,6 +571,17 @@ const TClass& TSelectPanel::StaticClass() {
           .Property("OnItemSelect", &P::OnItemSelect, &P::OnItemSelect)
           .Property("OnItemChange", &P::OnItemChange, &P::OnItemChange)
           .Property("OnItemChanging", &P::OnItemChanging, &P::OnItemChanging)
+          // The parts, for scripts and tools that address "sp03.edBegin".
+          .Property("StyleCheckBox", &P::StyleCheckBox, nullptr).Stored(false)
+          .Property("edBegin", &P::edBegin, nullptr).Stored(false)
+          .Property("BeginButton", &P::BeginButton, nullptr).Stored(false)
+          .Property("edFinal", &P::edFinal, nullptr).Stored(false)
+          .Property("EndButton", &P::EndButton, nullptr).Stored(false)
+          .Property("ListBox", &P::ListBox, nullptr).Stored(false)
+          .Property("ListButton", &P::ListButton, nullptr).Stored(false)
+          .Property("DeleteOneButton", &P::DeleteOneButton, nullptr).Stored(false)
+          .Property("DeleteAllButton", &P::DeleteAllButton, nullptr).Stored(false)
+          .Method("AddListRow", &P::AddListRow)
           .Build();
   return Class;
 }

@@ -145,6 +145,9 @@ public:
 
   // The condition is the pair of edit texts (true) or the list rows.
   bool IsRangeActive() const;
+  // ListBox->AddRow, published by this name for scripts that drive a form
+  // from outside the module.
+  void AddListRow(const std::vector<std::string>& Texts, bool& Added);
 
   bool AutoChangeDateSite() const { return FAutoChangeDateSite; }
   void SetAutoChangeDateSite(bool Value) { FAutoChangeDateSite = Value; }
@@ -260,6 +263,7 @@ private:
   void LayOutRangeVertical();
   void LayOutList();
   void ApplyChildHints();
+  void ReplaceColumns(const TStrings& Captions);
   void WordsChanged();
   void SetWords(TStringList& Words, TStrings* Value, TLabel& Label);
   int CaptionHeight() const;
@@ -286,6 +290,7 @@ private:
   void ChildKeyPress(TObject* Sender, char& Key);
   void ListSelectItem(TObject* Sender, TListItem* Item, bool Selected);
   void ListChange(TObject* Sender, TListItem* Item, TItemChange Change);
+  void ListChanging(TObject* Sender, TListItem* Item, TItemChange Change, bool& AllowChange);
   void ListColumnClick(TObject* Sender, TListColumn* Column);
   void ListCompare(TObject* Sender, TListItem* Item1, TListItem* Item2, int Data, int& Compare);
   TObject* RoutedSender(TObject* Sender) const;
@@ -315,4 +320,5 @@ private:
   int FSortColumn = 0;
   bool FSortAscending = true;
   bool FArranging = false;
+  mutable bool FRefreshingCaptions = false;
 };

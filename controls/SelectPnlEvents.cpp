@@ -32,6 +32,7 @@ void TSelectPanel::WireChildEvents() {
   DeleteAllButton->OnClick = TNotifyEvent(this, &TSelectPanel::DeleteAllClick);
   ListBox->OnSelectItem = TLVSelectItemEvent(this, &TSelectPanel::ListSelectItem);
   ListBox->OnChange = TLVChangeEvent(this, &TSelectPanel::ListChange);
+  ListBox->OnChanging = TLVChangingEvent(this, &TSelectPanel::ListChanging);
   ListBox->OnColumnClick = TLVColumnClickEvent(this, &TSelectPanel::ListColumnClick);
   ListBox->OnCompare = TLVCompareEvent(this, &TSelectPanel::ListCompare);
 }
@@ -110,4 +111,8 @@ void TSelectPanel::ListSelectItem(TObject* Sender, TListItem* Item, bool Selecte
 
 void TSelectPanel::ListChange(TObject* Sender, TListItem* Item, TItemChange Change) {
   OnItemChange(Sender, Item, Change);
+}
+
+void TSelectPanel::ListChanging(TObject* Sender, TListItem* Item, TItemChange Change, bool& AllowChange) {
+  OnItemChanging(Sender, Item, Change, AllowChange);
 }
