@@ -268,6 +268,15 @@ TEST_F(ConditionsTest, PageChangeIsRefusedWhileTheDateBeingLeftIsWrong) {
   Form->edMask->SetText("2024/02/28");
   Form->pgOption->SelectNextPage(true);
   EXPECT_EQ(Form->pgOption->ActivePage(), Form->tsOption2);
+
+  // Inside a date panel the panel's check decides.
+  Form->pgOption->SetActivePage(Form->tsOption1);
+  Form->SetDateFields("spDate");
+  Form->spDate->edFinal->SetFocus();
+  Form->spDate->edFinal->SetText("2024/13/01");
+  Form->pgOption->SelectNextPage(true);
+  EXPECT_EQ(Form->pgOption->ActivePage(), Form->tsOption1);
+  EXPECT_EQ(Form->ActiveControl(), Form->spDate->edFinal);
 }
 
 TEST_F(ConditionsTest, RequiredMarksColourTheChosenPartsAndAreUndone) {
