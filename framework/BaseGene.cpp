@@ -22,6 +22,7 @@
 #include "Mask.h"
 #include "Menus.h"
 #include "Paths.h"
+#include "SelectPnl.h"
 #include "Shell.h"
 #include "SimpleObjectBroker.h"
 #include "SocketConnection.h"
@@ -122,9 +123,6 @@ static const bool LayoutRegistered = RegisterFormLayout(TfrmBaseGene::StaticClas
 
 TfrmBaseGene::TfrmBaseGene(TComponent* AOwner) : TZNForm(AOwner) {
   ApplyFormLayout(this, StaticClass());
-  // Look-up buttons of option forms are always flat, whatever the layout says.
-  for (int i = 0; i < ComponentCount(); ++i)
-    if (auto* button = dynamic_cast<TF2Button*>(Components(i))) button->SetFlat(true);
 }
 
 TfrmBaseGene::~TfrmBaseGene() = default;
@@ -134,6 +132,10 @@ void TfrmBaseGene::AfterConstruction() {
     const std::string name = ParseFormText(*layout).Name;
     if (!name.empty() && name != Name()) SetName(name);
   }
+  // Look-up buttons of option forms are always flat, whatever the layouts
+  // of the class chain say.
+  for (int i = 0; i < ComponentCount(); ++i)
+    if (auto* button = dynamic_cast<TF2Button*>(Components(i))) button->SetFlat(true);
   TZNForm::AfterConstruction();
 }
 
@@ -322,10 +324,6 @@ void TfrmBaseGene::SetupOptions() {
   SetConditionCount(0);
 }
 
-void TfrmBaseGene::SetConditionCount(int Count) {
-  ConditionCount = BaseConditionCount >= ConditionCount ? Count + BaseConditionCount : Count;
-}
-
 void TfrmBaseGene::SetCaptionText(const std::string& Text) {
   CaptionText = Text;
   if (!IsModuleLibrary()) {
@@ -359,13 +357,8 @@ void TfrmBaseGene::pgOptionChange(TObject*) {
       break;
     }
   if (!target) return;
-  if (InheritsFromName(target, "TSelectPanel")) {
-    const std::string style = GetEnumProp(target, "Style");
-    const bool twoEdits =
-        style == "sp_Range" || (style == "sp_UserChoice" && GetOrdProp(target, "UserChoice") != 0);
-    if (auto* inner = dynamic_cast<TWinControl*>(target->FindComponent(twoEdits ? "edBegin" : "ListBox")))
-      target = inner;
-  }
+  if (auto* panel = dynamic_cast<TSelectPanel*>(target))
+    target = panel->IsRangeActive() ? static_cast<TWinControl*>(panel->edBegin) : panel->ListBox;
   if (target->CanFocus()) target->SetFocus();
 }
 
@@ -377,7 +370,11 @@ void TfrmBaseGene::pgOptionChanging(TObject*, bool& AllowChange) {
   };
   {
     TPageChangeScope scope(InPageChange);
-    if (TWinControl* control = ActiveControl()) control->OnExit(control);
+    ExitFailed = false;
+    TWinControl* control = ActiveControl();
+    // Inside a selection panel the panel's own exit check is the one.
+    if (auto* panel = control ? dynamic_cast<TSelectPanel*>(control->Owner()) : nullptr) control = panel;
+    if (control) control->OnExit(control);
   }
   AllowChange = !ExitFailed;
 }
@@ -461,12 +458,11 @@ bool TfrmBaseGene::IsPageEndControl(TControl* Control) const {
     return std::find(PageEndControls->begin(), PageEndControls->end(), C) != PageEndControls->end();
   };
   if (listed(Control)) return true;
-  TWinControl* parent = Control->Parent();
   // A selection panel ends the page through its second edit or its list,
   // a radio group through any of its buttons.
-  if (InheritsFromName(parent, "TSelectPanel"))
-    return (SameText(Control->Name(), "edFinal") || SameText(Control->Name(), "ListBox")) && listed(parent);
-  if (dynamic_cast<TCustomRadioGroup*>(parent)) return listed(parent);
+  if (auto* panel = dynamic_cast<TSelectPanel*>(Control->Owner()))
+    return (Control == panel->edFinal || Control == panel->ListBox) && listed(panel);
+  if (dynamic_cast<TCustomRadioGroup*>(Control->Parent())) return listed(Control->Parent());
   return false;
 }
 

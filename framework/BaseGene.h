@@ -11,6 +11,7 @@
 // (message catalogue and settings), BaseGeneSession.cpp (server session and
 // data access), BaseGeneConditions.cpp (condition values and schemes).
 #include <cstdint>
+#include <deque>
 #include <memory>
 #include <string>
 #include <vector>
@@ -42,6 +43,7 @@ class TClientDataSet;
 class TClientField;
 class TSocketConnection;
 class TSimpleObjectBroker;
+class TSelectPanel;
 
 // The look-up request a control sends (synchronously) to its form when it
 // needs the F2 look-up without a key press; LParam is the control.
@@ -223,13 +225,43 @@ public:
   void CounterQuery(const std::string& Name, Variant& Params, Variant& Result);
   void LoadRights(const Variant& Answer);
 
-  // Condition values used by the base itself.
-  // Adds the concrete form's number of conditions to the base's.
+  // Condition values.
+  // The concrete form's number of conditions plus the base's.
   void SetConditionCount(int Count);
-  // Records the colours and event handlers of every control of the form.
+  // Records the colours of every windowed control of the form (a selection
+  // panel's as its three parts), so required marks can be undone.
   void RecordControls();
-  // The host's date picker; the text unchanged when there is none.
+  // The host's date picker; the text unchanged when there is none or the
+  // user picks nothing.
   std::string PickDate(const std::string& Text);
+  // Hooks the date checks onto the named controls (comma-separated),
+  // handing back the handlers of the controls hooked before.
+  void SetDateFields(const std::string& Names);
+  // Entries "Name;Flag;Part" separated by ",". True when a tested control
+  // is empty; it is then shown, focused and reported ("E;000037").
+  bool CheckRequired(const std::string& List);
+  // Entering sets masks and blank texts; leaving is false (with "E;000005"
+  // and the focus on the bad edit) when a date does not exist.
+  bool CheckDateControl(TControl* Control, bool Entering);
+  bool CheckYearMonthControl(TControl* Control, bool Entering);
+  // "YYYYMMDD" / "YYYYMM" from a date text in the company's format; empty
+  // for a blank text, the text itself when it is not a date.
+  std::string NormalizeDate(const std::string& Text);
+  std::string NormalizeYearMonth(const std::string& Text);
+  std::string DateMask();
+  std::string YearMonthMask();
+  std::string EmptyDate();
+  std::string EmptyYearMonth();
+  // A panel's range [#4, begin, end] or list [#5, row...] at Index (the
+  // whole array for a negative Index).
+  void PutPanelValue(TSelectPanel* Panel, Variant& Values, int Index);
+  // Both dates normalised and put in order as [#4, begin, end].
+  void PutDateRange(const std::string& BeginText, const std::string& EndText, int Index, Variant& Values);
+  // As PutPanelValue, with mask literals or the separator taken out.
+  void PutPanelCondition(TSelectPanel* Panel, Variant& Values, const std::string& Separator, int Index);
+  // A look-up answer (rows of [type, number, ...]) as "type;number" texts:
+  // the control's text on a panel's range side, else rows of its list.
+  void FillPanelFromAnswer(TControl* Control, const Variant& Answer, const std::string& Separator);
   void DateFieldEnter(TObject* Sender);
   void DateFieldExit(TObject* Sender);
   void RequiredExit(TObject* Sender);
@@ -258,6 +290,20 @@ private:
   void FieldGetText(TClientField* Sender, std::string& Text, bool DisplayText);
   void FieldSetText(TClientField* Sender, const std::string& Text);
   bool IsPageEndControl(TControl* Control) const;
+  // Previous handlers of hooked events ("Name.Event" items of EventLinks
+  // and RequiredLinks point into FLinkedHandlers).
+  void LinkEvent(TStringList& Links, TComponent* Component, const std::string& Event, const TMethod& Handler);
+  void UnlinkEvent(TStringList& Links, TComponent* Component, const std::string& Event);
+  TMethod LinkedHandler(const TStringList& Links, const std::string& Name, const std::string& Event) const;
+  bool IsDateField(const TComponent* Component) const;
+  bool IsYearMonthField(const TComponent* Component) const;
+  void DateFieldCheck(TObject* Sender, bool Entering);
+  bool CheckDateEdits(TControl* Control, bool Entering, bool YearMonth);
+  std::string SavedLine(TComponent* Component, const std::string& Property);
+  std::string SavedDateValue(TComponent* Component);
+  void RestoreLine(TComponent* Component, const std::string& Property, const std::string& Line);
+  void RestorePanel(TSelectPanel* Panel, const std::string& Line);
+  std::deque<TMethod> FLinkedHandlers;
   void MoveToNextPage();
   void RepaintHostWindow();
 

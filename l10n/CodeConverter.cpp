@@ -10,6 +10,7 @@
 #include "ListView.h"
 #include "Menus.h"
 #include "OrvaneINI.h"
+#include "SelectPnl.h"
 #include "StdCtrls.h"
 #include "TabSet.h"
 #include "TranslatorU.h"
@@ -52,6 +53,31 @@ void ConvertListView(TListView& View, const TCodeConverter& Converter) {
     for (int j = 0; j < sub.Count() && j < columns.Count() - 1; ++j) sub.Put(j, Converter.GBToBig5(sub[j]));
   }
 }
+
+void ConvertEach(TStrings& Texts, const TCodeConverter& Converter) {
+  for (int i = 0; i < Texts.Count(); ++i) Texts.Put(i, Converter.GBToBig5(Texts[i]));
+}
+
+// A selection panel's children are its own components, which the form walk
+// does not visit: their texts come through the panel.
+void ConvertSelectPanel(TComponent& Component, const TCodeConverter& Converter) {
+  auto& panel = static_cast<TSelectPanel&>(Component);
+  TStringList texts;
+  texts.Assign(*panel.ChildHints());
+  ConvertEach(texts, Converter);
+  panel.SetChildHints(&texts);
+  texts.Assign(*panel.BeginWords());
+  ConvertEach(texts, Converter);
+  panel.SetBeginWords(&texts);
+  texts.Assign(*panel.FinalWords());
+  ConvertEach(texts, Converter);
+  panel.SetFinalWords(&texts);
+  panel.SetHintWord(Converter.GBToBig5(panel.HintWord()));
+  ConvertListView(*panel.ListBox, Converter);
+}
+
+const bool kSelectPanelRegistered =
+    (TCodeConverter::RegisterKindConverter(TSelectPanel::StaticClass(), ConvertSelectPanel), true);
 
 // The texts of the kinds this unit knows, for mode 2.
 void ConvertKindTexts(TComponent& Component, const TCodeConverter& Converter) {

@@ -60,14 +60,25 @@ TZnGroupButton* TZnRadioGroup::Buttons(int Index) const {
 }
 
 void TZnRadioGroup::SetItemIndex(int Value) {
+  if (ComponentState().Contains(csLoading)) {
+    FItemIndex = Value;
+    return;
+  }
   if (Value < -1 || Value >= FItems->Count()) Value = -1;
   if (Value == FItemIndex) return;
   FItemIndex = Value;
   UpdateChecks();
+  if (Value >= 0) Click();
+}
+
+void TZnRadioGroup::Loaded() {
+  TCustomGroupBox::Loaded();
+  if (FItemIndex < -1 || FItemIndex >= FItems->Count()) FItemIndex = -1;
+  UpdateChecks();
 }
 
 void TZnRadioGroup::SetColumns(int Value) {
-  FColumns = std::max(Value, 1);
+  FColumns = std::clamp(Value, 1, 16);
   ArrangeButtons();
 }
 
@@ -81,7 +92,7 @@ void TZnRadioGroup::ItemsChanged() {
     FButtons[static_cast<std::size_t>(i)]->SetCaption((*FItems)[i]);
     FButtons[static_cast<std::size_t>(i)]->SetEnabled(Enabled());
   }
-  if (FItemIndex >= FItems->Count()) FItemIndex = FItems->Count() - 1;
+  if (!ComponentState().Contains(csLoading) && FItemIndex >= FItems->Count()) FItemIndex = FItems->Count() - 1;
   UpdateChecks();
   ArrangeButtons();
 }

@@ -34,11 +34,13 @@ public:
 
   TStrings* Items() const;
   void SetItems(TStrings* Value);
-  // -1 for none; a value beyond the items selects none.
+  // -1 for none; a value beyond the items selects none. A change to an item
+  // raises OnClick. While a layout is read the value is kept as it is (the
+  // items may come later) and applied when loading ends, without OnClick.
   int ItemIndex() const { return FItemIndex; }
   void SetItemIndex(int Value);
   int Columns() const { return FColumns; }
-  // At least 1.
+  // 1 to 16.
   void SetColumns(int Value);
   int ButtonCount() const { return static_cast<int>(FButtons.size()); }
   TZnGroupButton* Buttons(int Index) const;
@@ -47,6 +49,7 @@ public:
 
   void SetBounds(int ALeft, int ATop, int AWidth, int AHeight) override;
   void SetEnabled(bool Value) override;
+  void Loaded() override;
 
 private:
   friend class TZnGroupButton;

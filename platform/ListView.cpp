@@ -27,13 +27,16 @@ int TListItem::Index() const { return FOwner ? FOwner->IndexOf(this) : -1; }
 
 void TListItem::SetCaption(const std::string& Value) {
   if (FCaption == Value) return;
+  TListView* view = ListView();
+  if (view && !view->ItemChanging(this, ctText)) return;
   FCaption = Value;
-  if (TListView* view = ListView()) view->ItemChanged(this, ctText);
+  if (view) view->ItemChanged(this, ctText);
 }
 
 void TListItem::SetSelected(bool Value) {
   if (FSelected == Value) return;
   TListView* view = ListView();
+  if (view && !view->ItemChanging(this, ctState)) return;
   if (Value && view && !view->MultiSelect()) view->ClearSelection();
   FSelected = Value;
   if (view) view->SelectionChanged(this, Value);
@@ -233,6 +236,13 @@ void TListView::ColumnClick(int Index) {
   OnColumnClick(this, FColumns->Items(Index));
 }
 
+bool TListView::ItemChanging(TListItem* Item, TItemChange Change) {
+  if (FItems->UpdateCount() > 0) return true;
+  bool allow = true;
+  OnChanging(this, Item, Change, allow);
+  return allow;
+}
+
 void TListView::ItemChanged(TListItem* Item, TItemChange Change) {
   if (FItems->UpdateCount() > 0) return;
   OnChange(this, Item, Change);
@@ -306,6 +316,7 @@ const TClass& TListView::StaticClass() {
           .Property("ViewStyle", ViewStyleTypeInfo(), &TListView::ViewStyle, &TListView::SetViewStyle)
           .Default(vsIcon)
           .Property("OnChange", &TListView::OnChange, &TListView::OnChange)
+          .Property("OnChanging", &TListView::OnChanging, &TListView::OnChanging)
           .Property("OnColumnClick", &TListView::OnColumnClick, &TListView::OnColumnClick)
           .Property("OnCompare", &TListView::OnCompare, &TListView::OnCompare)
           .Property("OnEdited", &TListView::OnEdited, &TListView::OnEdited)

@@ -139,6 +139,11 @@ struct TLVChangeEvent : TEvent<TObject*, TListItem*, TItemChange> {
   using TEvent::TEvent;
   static constexpr const char* TypeName = "TLVChangeEvent";
 };
+// Sender, Item, Change, var AllowChange: false keeps the item as it is.
+struct TLVChangingEvent : TEvent<TObject*, TListItem*, TItemChange, bool&> {
+  using TEvent::TEvent;
+  static constexpr const char* TypeName = "TLVChangingEvent";
+};
 // Sender, Item, Selected.
 struct TLVSelectItemEvent : TEvent<TObject*, TListItem*, bool> {
   using TEvent::TEvent;
@@ -211,6 +216,8 @@ public:
   TLVEditedEvent OnEdited;
   TLVEditingEvent OnEditing;
   TLVChangeEvent OnChange;
+  // Before a user or the program changes an item's caption or selection.
+  TLVChangingEvent OnChanging;
   TLVSelectItemEvent OnSelectItem;
   TLVColumnClickEvent OnColumnClick;
 
@@ -221,6 +228,7 @@ protected:
 private:
   friend class TListItem;
   friend class TListItems;
+  bool ItemChanging(TListItem* Item, TItemChange Change);
   void ItemChanged(TListItem* Item, TItemChange Change);
   void ItemRemoved(TListItem* Item);
   void SelectionChanged(TListItem* Item, bool Selected);

@@ -8,11 +8,15 @@
 #include "../../platform/tests/RemoteFixture.h"
 #include "ComObj.h"
 #include "FakeHostObjects.h"
+#include "ExtCtrls.h"
 #include "LibStrs.h"
+#include "Mask.h"
+#include "SelectPnl.h"
 #include "ServerModule.h"
 #include "SimpleObjectBroker.h"
 #include "SocketConnection.h"
 #include "StdCtrls.h"
+#include "StrUtils.h"
 #include "TestGeneForm.h"
 #include "VarArray.h"
 
@@ -404,5 +408,89 @@ TEST_F(ServerModuleTest, RefusedCopiesFallBackToThePackageFolder) {
   EXPECT_EQ(Checked, (std::vector<std::string>{Modules + "TESTGNS.so", Modules + "TESTGNS.so"}));
   EXPECT_NE(Form->MessageTexts.find("outdated " + Modules + "TESTGNS.so"), std::string::npos);
 }
+
+// A scheme of every kind of condition control saved through the application
+// server, read back as the scheme list reads it, and restored on a new form.
+class SchemeRoundTripTest : public ServerSessionTest, public ::testing::WithParamInterface<bool> {
+protected:
+  SchemeRoundTripTest() { Saving->MainMidas->SetServerName("ZovizerE.Class1"); }
+  ~SchemeRoundTripTest() override {
+    Saving->Free();
+    Restoring->Free();
+  }
+  void FillEveryControl(TfrmCondGene& F) {
+    F.SetDateFields("spDate");
+    F.spRange->edBegin->SetText("220-001");
+    F.spRange->edFinal->SetText("220-009");
+    F.spList->ListBox->AddRow({"220-20240301001", "甲", "A"});
+    F.spList->ListBox->AddRow({"220-20240301002", "乙", "B"});
+    F.spChoiceEdit->edBegin->SetText("X1");
+    F.spChoiceEdit->edFinal->SetText("X9");
+    F.spChoiceList->ListBox->AddRow({"K1"});
+    F.spDate->SetEditMask(F.DateMask());
+    F.spDate->edBegin->SetText("2024/01/01");
+    F.spDate->edFinal->SetText("2024/01/31");
+    F.edMask->SetText("AB-123");
+    F.cboKind->SetItemIndex(1);
+    F.chkOpen->SetChecked(true);
+    F.rg01->SetItemIndex(2);
+    F.memNotes->SetText("交货\r\n按时");
+  }
+  // What every control of a form holds, one text per control.
+  static std::vector<std::string> Values(TfrmCondGene& F) {
+    const auto rows = [](TSelectPanel* Panel) {
+      std::string text;
+      for (int i = 0; i < Panel->Items()->Count(); ++i) {
+        text += Panel->Items()->Item(i)->Caption();
+        for (int k = 0; k < Panel->Items()->Item(i)->SubItems()->Count(); ++k)
+          text += "|" + Panel->Items()->Item(i)->SubItems()->Strings(k);
+        text += ";";
+      }
+      return text;
+    };
+    return {F.spRange->edBegin->Text(), F.spRange->edFinal->Text(), rows(F.spList),
+            std::to_string(F.spChoiceEdit->IsRangeActive()), F.spChoiceEdit->edBegin->Text(),
+            F.spChoiceEdit->edFinal->Text(), std::to_string(F.spChoiceList->IsRangeActive()), rows(F.spChoiceList),
+            F.spDate->edBegin->Text(), F.spDate->edFinal->Text(), F.edMask->Text(), std::to_string(F.cboKind->ItemIndex()),
+            std::to_string(F.chkOpen->Checked()), std::to_string(F.rg01->ItemIndex()), F.memNotes->Text()};
+  }
+
+  TfrmCondGene* Saving = CreateForm<TfrmCondGene>(nullptr);
+  TfrmCondGene* Restoring = CreateForm<TfrmCondGene>(nullptr);
+};
+
+TEST_P(SchemeRoundTripTest, EveryValueComesBack) {
+  std::unique_ptr<TServedObjects> server;
+  if (GetParam()) {
+    server = std::make_unique<TServedObjects>([] { return CreateOleObject("ZovizerE.Class1").AsObject(); });
+    ClientServers("localhost", server->Port());
+  } else {
+    ClientServers("127.0.0.1", 1);
+  }
+  Saving->SetModulePath("/opt/erp/TESTGNC.so");
+  ASSERT_TRUE(Saving->InitParams(VarArrayOf({"U003", "DEMOA", "DEMO", 0, "COPTC"}))) << Saving->MessageTexts;
+  EXPECT_EQ(Saving->UseComServer, !GetParam());
+  OleCall(Saving->AppServer, "Connect", {VarArrayOf({"TESTGN", "U003", "DEMOA", "DEMO", "COPTC"})});
+  FillEveryControl(*Saving);
+  const std::string name = GetParam() ? "全部条件TCP" : "全部条件";
+  ASSERT_TRUE(Saving->SaveConditionValues(TfrmCondGene::AllEntries, name, true)) << Saving->MessageTexts;
+
+  OleCall(Saving->AppServer, "LoadTable", {VarArrayOf({"U003", "TESTGN"})});
+  const Variant packet = OleCall(Saving->AppServer, "DataRequest", {"pvdConSave", ""});
+  std::string list, text;
+  for (int i = 0; i <= VarArrayHighBound(packet[1], 1); ++i)
+    if (Trim(VarToStr(packet[1][i][0])) == name) {
+      list = VarToStr(packet[1][i][3]);
+      text = VarToStr(packet[1][i][4]);
+    }
+  ASSERT_EQ(list, TfrmCondGene::AllEntries);
+
+  Restoring->SetDateFields("spDate");
+  ASSERT_TRUE(Restoring->RestoreConditionValues(list, text)) << Restoring->MessageTexts;
+  EXPECT_EQ(Values(*Restoring), Values(*Saving));
+  EXPECT_EQ(Restoring->spDate->EditMask(), "9999/99/99;1; ");
+}
+
+INSTANTIATE_TEST_SUITE_P(InProcessAndOverTcp, SchemeRoundTripTest, ::testing::Bool());
 
 }  // namespace

@@ -8,8 +8,14 @@
 #include "AutoObject.h"
 #include "BaseGene.h"
 
+class TCheckBox;
+class TComboBox;
 class TEdit;
+class TF2Button;
+class TMaskEdit;
 class TMemo;
+class TRadioGroup;
+class TSelectPanel;
 class TStringGrid;
 
 class TfrmTestGene : public TfrmBaseGene {
@@ -32,6 +38,36 @@ public:
   Variant AppliedByPosition;
   // Set to true when the form is destroyed.
   bool* Destroyed = nullptr;
+};
+
+// An option form holding every kind of condition control on its first
+// page: selection panels (range, discrete, user choice on either side, a
+// date range), a masked edit, a combo box, a check box, a radio group and a
+// memo, and a look-up button the layout leaves raised.
+class TfrmCondGene : public TfrmBaseGene {
+  KESR_CLASS(TfrmCondGene, TfrmBaseGene)
+public:
+  explicit TfrmCondGene(TComponent* AOwner);
+
+  TMaskEdit* edMask = nullptr;
+  TComboBox* cboKind = nullptr;
+  TCheckBox* chkOpen = nullptr;
+  TRadioGroup* rg01 = nullptr;
+  TMemo* memNotes = nullptr;
+  TF2Button* btnExtra = nullptr;
+  TSelectPanel* spRange = nullptr;
+  TSelectPanel* spList = nullptr;
+  TSelectPanel* spChoiceEdit = nullptr;
+  TSelectPanel* spChoiceList = nullptr;
+  TSelectPanel* spDate = nullptr;
+
+  // Every saved control entry of the form.
+  static constexpr const char* AllEntries =
+      "spRange.Style;spList.Style;spChoiceEdit.Style;spChoiceList.Style;spDate.Style;edMask.Text;"
+      "cboKind.ItemIndex;chkOpen.Checked;rg01.ItemIndex;memNotes.Text;";
+
+  void AfterRestoreControl(TComponent* Control, const std::string& Value) override;
+  std::vector<std::string> Restored;  // "name=line" of each control restored
 };
 
 // The host's session as far as the base form calls it: CallHelp is recorded.

@@ -9,6 +9,7 @@
 #include "ListView.h"
 #include "Menus.h"
 #include "ModalDriver.h"
+#include "SelectPnl.h"
 #include "StdCtrls.h"
 #include "TranslatorU.h"
 #include "TreeView.h"
@@ -295,6 +296,26 @@ TEST_F(CodeConverterTest, LaterClassesAddTheirKindSpecificTexts) {
   auto* panel = new TPanelWithWords(form);
   form->ConvertFormOnce();
   EXPECT_EQ(panel->Words, "開始");
+  form->Free();
+}
+
+TEST_F(CodeConverterTest, SelectionPanelsConvertTheirOwnTexts) {
+  Install("950");
+  auto* form = CreateForm<TZNForm>(nullptr);
+  auto* panel = new TSelectPanel(form);
+  panel->SetName("sp03");
+  panel->SetParent(form);
+  panel->SetCaption("选择订单单号");
+  panel->ListBox->AddRow({"订单", "单号"});
+  form->ConvertFormOnce();
+  EXPECT_EQ(panel->Caption(), "選擇訂單單號");
+  EXPECT_EQ(panel->ChildHints()->Strings(0), "用戶自定輸入方式");
+  EXPECT_EQ(panel->edBegin->Hint(), "區間選擇-起始信息");
+  EXPECT_EQ(panel->HintWord(), "區間選擇");
+  EXPECT_EQ(panel->StyleCheckBox->Caption(), "區間選擇");
+  EXPECT_EQ(panel->FinalWords()->Strings(1), "止");
+  EXPECT_EQ(panel->Items()->Item(0)->Caption(), "訂單");
+  EXPECT_EQ(panel->Items()->Item(0)->SubItems()->Strings(0), "單號");
   form->Free();
 }
 

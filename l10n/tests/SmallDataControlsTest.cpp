@@ -2,6 +2,7 @@
 
 #include "ExtCtrls.h"
 #include "FormFixture.h"
+#include "FormTextReader.h"
 #include "Forms.h"
 #include "ZnRadioButton.h"
 #include "ZnRadioGroup.h"
@@ -91,15 +92,38 @@ TEST_F(SmallDataControlsTest, RadioGroupSelectionFollowsClicksAndItems) {
   group->Buttons(1)->SetChecked(true);
   EXPECT_EQ(group->ItemIndex(), 1);
   EXPECT_EQ(clicks.Count, 1);
-  group->SetItemIndex(2);
+  group->SetItemIndex(2);  // set in code: a click as well
   EXPECT_TRUE(group->Buttons(2)->Checked());
   EXPECT_FALSE(group->Buttons(1)->Checked());
-  EXPECT_EQ(clicks.Count, 1);
+  EXPECT_EQ(clicks.Count, 2);
+  group->SetItemIndex(2);
+  EXPECT_EQ(clicks.Count, 2);
   group->Items()->Delete(2);
   EXPECT_EQ(group->ItemIndex(), 1);
   EXPECT_EQ(group->ButtonCount(), 2);
   group->SetItemIndex(5);
   EXPECT_EQ(group->ItemIndex(), -1);
+}
+
+TEST_F(SmallDataControlsTest, RadioGroupKeepsAnItemIndexReadBeforeItsItems) {
+  ReadFormText(Form, R"(
+object frmTest: TForm
+  object rgKind: TZnRadioGroup
+    ItemIndex = 1
+    Columns = 40
+    Items.Strings = (
+      '订单'
+      '工单')
+  end
+end)");
+  auto* group = Form->FindComponent<TZnRadioGroup>("rgKind");
+  ASSERT_NE(group, nullptr);
+  EXPECT_EQ(group->ItemIndex(), 1);
+  EXPECT_TRUE(group->Buttons(1)->Checked());
+  EXPECT_FALSE(group->Buttons(0)->Checked());
+  EXPECT_EQ(group->Columns(), 16);
+  group->SetColumns(0);
+  EXPECT_EQ(group->Columns(), 1);
 }
 
 class TReadOnlyGroup : public TZnRadioGroup {

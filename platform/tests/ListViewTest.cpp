@@ -39,6 +39,29 @@ protected:
   TListView* View = nullptr;
 };
 
+struct TChangingGuard {
+  std::vector<TItemChange> Asked;
+  bool Allow = false;
+  void Changing(TObject*, TListItem*, TItemChange Change, bool& AllowChange) {
+    Asked.push_back(Change);
+    AllowChange = Allow;
+  }
+};
+
+TEST_F(ListViewTest, OnChangingMayKeepAnItemAsItIs) {
+  TChangingGuard guard;
+  View->OnChanging = TLVChangingEvent(&guard, &TChangingGuard::Changing);
+  TListItem* item = View->Items()->Item(0);
+  item->SetCaption("Z9");
+  item->SetSelected(true);
+  EXPECT_EQ(item->Caption(), "B2");
+  EXPECT_FALSE(item->Selected());
+  EXPECT_EQ(guard.Asked, (std::vector<TItemChange>{ctText, ctState}));
+  guard.Allow = true;
+  item->SetCaption("Z9");
+  EXPECT_EQ(item->Caption(), "Z9");
+}
+
 TEST_F(ListViewTest, ItemsColumnsAndSubItems) {
   EXPECT_EQ(View->Columns()->Count(), 2);
   EXPECT_EQ(GetPropInfo(View, "Columns")->TypeName(), "TListColumns");

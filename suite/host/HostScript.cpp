@@ -7,7 +7,9 @@
 #include "Forms.h"
 #include "HostDialogs.h"
 #include "HostShell.h"
+#include "ListView.h"
 #include "ModalDriver.h"
+#include "StdCtrls.h"
 #include "StrUtils.h"
 #include "TypInfo.h"
 
@@ -28,6 +30,98 @@ std::uint16_t KeyCode(const std::string& Name) {
     return static_cast<std::uint16_t>(std::toupper(static_cast<unsigned char>(Name[0])));
   throw EScriptError("unknown key " + Name);
 }
+
+// A component by path; a segment the components and child controls do not
+// know may be an object property of what the path names so far (a
+// selection panel's "edBegin").
+TComponent* FindScriptComponent(TCustomForm& Form, const std::string& Path) {
+  if (TComponent* found = FindFormComponent(Form, Path)) return found;
+  const std::size_t dot = Path.rfind('.');
+  if (dot == std::string::npos) return nullptr;
+  TComponent* owner = FindScriptComponent(Form, Path.substr(0, dot));
+  const std::string part = Path.substr(dot + 1);
+  if (!owner || !PropIsType(owner, part, tkClass)) return nullptr;
+  return dynamic_cast<TComponent*>(GetObjectProp(owner, part));
+}
+
+std::vector<std::string> SplitColumns(const std::string& Text) {
+  std::vector<std::string> columns;
+  std::size_t start = 0;
+  for (std::size_t bar = Text.find('|'); bar != std::string::npos; bar = Text.find('|', start)) {
+    columns.push_back(Text.substr(start, bar - start));
+    start = bar + 1;
+  }
+  columns.push_back(Text.substr(start));
+  return columns;
+}
+
+// A selection panel of the form: its parts and what it publishes.
+class TScriptPanel {
+public:
+  TScriptPanel(TCustomForm& Form, const std::string& Name) : FName(Name) {
+    FPanel = FindScriptComponent(Form, Name);
+    if (!FPanel || !FPanel->ClassType().InheritsFrom("TSelectPanel"))
+      throw EScriptError(Name + " is not a selection panel of the form");
+  }
+
+  template <class T>
+  T& Part(const std::string& Name) const {
+    auto* part = dynamic_cast<T*>(GetObjectProp(FPanel, Name));
+    if (!part) throw EScriptError("the selection panel " + FName + " has no " + Name);
+    return *part;
+  }
+  // Focused as a user's click focuses it; a part that cannot take the focus
+  // cannot be typed into either.
+  template <class T>
+  T& Focus(const std::string& Name) const {
+    T& part = Part<T>(Name);
+    if (!part.CanFocus()) throw EScriptError(FName + "." + Name + " cannot take the focus");
+    part.SetFocus();
+    return part;
+  }
+  void Press(const std::string& Button) const {
+    TControl& button = Part<TControl>(Button);
+    if (!button.Visible() || !button.Enabled()) throw EScriptError(FName + "." + Button + " cannot be pressed");
+    SendClick(button);
+  }
+
+  void Type(const std::string& Edit, const std::string& Text) const {
+    auto& edit = Focus<TCustomEdit>(Edit);
+    edit.SelectAll();
+    SendText(edit, Text);
+  }
+  void AddRow(const std::string& Texts) const {
+    using TAddRow = TEvent<const std::vector<std::string>&, bool&>;
+    const TAddRow addRow = TAddRow::FromMethod(FPanel->MethodAddress("AddListRow"));
+    if (!addRow.Assigned()) throw EScriptError("the selection panel " + FName + " takes no rows");
+    bool added = false;
+    addRow(SplitColumns(Texts), added);
+    if (!added) throw EScriptError("the list of " + FName + " did not take the row " + Texts);
+  }
+  void DeleteRow(const std::string& Index) const {
+    auto& list = Focus<TListView>("ListBox");
+    int index = -1;
+    if (!TryStrToInt(Index, index) || index < 0 || index >= list.Items()->Count())
+      throw EScriptError("the list of " + FName + " has no row " + Index);
+    list.SetItemIndex(index);
+    Press("DeleteOneButton");
+  }
+  void ShowSide(const std::string& Side) const {
+    if (Side != "range" && Side != "list") throw EScriptError("unknown side " + Side + " (range or list)");
+    if (GetEnumProp(FPanel, "Style") != "sp_UserChoice")
+      throw EScriptError("the selection panel " + FName + " does not let the user switch sides");
+    if ((GetOrdProp(FPanel, "UserChoice") != 0) != (Side == "range")) Press("StyleCheckBox");
+  }
+  void PressF2() const {
+    TWinControl& begin = Part<TWinControl>("edBegin");
+    auto& target = Focus<TWinControl>(begin.Showing() ? "edBegin" : "ListBox");
+    SendKeyStroke(target, VK_F2);
+  }
+
+private:
+  std::string FName;
+  TComponent* FPanel = nullptr;
+};
 
 std::string RestOf(std::istringstream& In) {
   std::string rest;
@@ -63,6 +157,9 @@ public:
       std::string name;
       in >> name;
       SendClick(Control(form, name));
+    } else if (command == "begin" || command == "end" || command == "row" || command == "delrow" ||
+               command == "clearrows" || command == "side" || command == "f2") {
+      PanelCommand(form, command, in);
     } else if (command == "key") {
       std::string name, key, modifier;
       in >> name >> key;
@@ -89,8 +186,21 @@ private:
     if (!form) throw EScriptError("the form is closed");
     return *form;
   }
+  static void PanelCommand(TCustomForm& Form, const std::string& Command, std::istringstream& In) {
+    std::string name;
+    In >> name;
+    const TScriptPanel panel(Form, name);
+    const std::string rest = RestOf(In);
+    if (Command == "begin") panel.Type("edBegin", rest);
+    else if (Command == "end") panel.Type("edFinal", rest);
+    else if (Command == "row") panel.AddRow(rest);
+    else if (Command == "delrow") panel.DeleteRow(rest);
+    else if (Command == "clearrows") panel.Press("DeleteAllButton");
+    else if (Command == "side") panel.ShowSide(rest);
+    else panel.PressF2();
+  }
   static TControl& Control(TCustomForm& Form, const std::string& Name) {
-    auto* control = dynamic_cast<TControl*>(FindFormComponent(Form, Name));
+    auto* control = dynamic_cast<TControl*>(FindScriptComponent(Form, Name));
     if (!control) throw EScriptError("the form has no control " + Name);
     return *control;
   }

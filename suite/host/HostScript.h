@@ -8,8 +8,22 @@
 //   answer BUTTON               the next dialog is answered with that button
 //   expect TEXT                 a dialog since the last expect contained TEXT
 //   close                       the user closes the form
+// Selection panels (PANEL names one):
+//   begin PANEL TEXT            types TEXT over the begin edit's text
+//   end PANEL TEXT              the same in the end edit
+//   row PANEL TEXT[|TEXT...]    adds a list row: first-column text, then the
+//                               further column texts
+//   delrow PANEL INDEX          selects list row INDEX (from 0) alone and
+//                               presses the delete button
+//   clearrows PANEL             presses the delete-all button
+//   side PANEL range|list       a user-choice panel: clicks its check box
+//                               when the other side is shown
+//   f2 PANEL                    F2 in the side shown: the begin edit or the
+//                               list
 // Empty lines and lines starting with "#" are skipped. Control names may be
-// paths ("sp03.edBegin").
+// paths through components and child controls ("pgOption.sp03") and reach a
+// panel's parts by their names ("sp03.edBegin", "sp03.ListBox",
+// "sp03.DeleteAllButton").
 #include <string>
 
 #include "Exceptions.h"

@@ -1,11 +1,16 @@
 #include "TestOptionForm.h"
 
+#include "Dialogs.h"
 #include "FormLayouts.h"
+#include "SelectPnl.h"
 #include "TypInfo.h"
 #include "VarArray.h"
 
 const TClass& TfrmTestOpt::StaticClass() {
-  static const TClass Class = TClassBuilder<TfrmTestOpt>("TfrmTestOpt").Method("FormCreate", &TfrmTestOpt::FormCreate).Build();
+  static const TClass Class = TClassBuilder<TfrmTestOpt>("TfrmTestOpt")
+                                    .Method("FormCreate", &TfrmTestOpt::FormCreate)
+                                    .Field("sp01", &TfrmTestOpt::sp01)
+                                    .Build();
   return Class;
 }
 
@@ -13,6 +18,18 @@ static const bool LayoutRegistered = RegisterFormLayout(TfrmTestOpt::StaticClass
 inherited frmTestmd: TfrmTestOpt
   Caption = 'Test report'
   OnCreate = FormCreate
+  inherited pgOption: TExtPageControl
+    inherited tsOption1: TTabSheet
+      object sp01: TSelectPanel
+        Left = 8
+        Top = 8
+        Width = 353
+        Height = 105
+        Caption = 'Order number'
+        Style = sp_UserChoice
+      end
+    end
+  end
 end)");
 
 TfrmTestOpt::TfrmTestOpt(TComponent* AOwner) : TfrmVRBaseOpt(AOwner) {
@@ -22,6 +39,19 @@ TfrmTestOpt::TfrmTestOpt(TComponent* AOwner) : TfrmVRBaseOpt(AOwner) {
 void TfrmTestOpt::FormCreate(TObject* Sender) {
   TfrmVRBaseOpt::FormCreate(Sender);
   VersionStamp = "990101-1.00.00";
+}
+
+void TfrmTestOpt::F2Pressed(std::uint16_t Key, TControl* Control) {
+  TfrmVRBaseOpt::F2Pressed(Key, Control);
+  if (!sp01 || !Control || !sp01->ContainsControl(Control)) return;
+  std::string held;
+  if (sp01->IsRangeActive()) {
+    held = "range " + sp01->edBegin->Text() + ".." + sp01->edFinal->Text();
+  } else {
+    held = "list ";
+    for (int i = 0; i < sp01->Items()->Count(); ++i) held += (i > 0 ? "," : "") + sp01->Items()->Item(i)->Caption();
+  }
+  ShowMessage(held);
 }
 
 bool TfrmTestOpt::RunReport(bool Preview) {

@@ -4,11 +4,18 @@
 // for the host when the form is destroyed.
 #include "VRBaseOptF.h"
 
+class TSelectPanel;
+
 class TfrmTestOpt : public TfrmVRBaseOpt {
   KESR_CLASS(TfrmTestOpt, TfrmVRBaseOpt)
 public:
   explicit TfrmTestOpt(TComponent* AOwner);
   void FormCreate(TObject* Sender);
+
+  // A selection panel for scripts to fill; F2 in it shows what it holds
+  // ("range B..E" or "list R1,R2"), so that a script can expect it.
+  TSelectPanel* sp01 = nullptr;
+  void F2Pressed(std::uint16_t Key, TControl* Control) override;
 
   bool RunReport(bool Preview) override;
   bool RunWithParams(const Variant& Conditions, bool Preview) override;

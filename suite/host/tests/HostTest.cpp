@@ -114,6 +114,32 @@ TEST(ErpHost, FailingExpectationEndsTheScriptWithItsLine) {
   EXPECT_NE(run.All.find("expect-missing.script:1: no dialog said"), std::string::npos) << run.All;
 }
 
+TEST(ErpHost, ScriptFillsASelectionPanelOnBothSides) {
+  const TRun run = RunHost("--module " + Bin + "/TESTMDC.so --json script " + KESR_TEST_DATA_DIR + "/panel.script",
+                           DemoRegistry());
+  ASSERT_EQ(run.Status, 0) << run.All;
+  // What the test form showed on each F2, in order: leaving the panel put
+  // the range in order.
+  std::size_t from = 0;
+  for (const char* held : {"range A1-009..A1-001", "range A1-001..A1-009", "list B2,C3", "list B2,C3", "list ",
+                           "range A1-001..A1-009"}) {
+    const std::string text = std::string(R"("text":")") + held + "\"";
+    std::size_t at = from;
+    while (at < run.Lines.size() && run.Lines[at].find(text) == std::string::npos) ++at;
+    ASSERT_LT(at, run.Lines.size()) << held << "\n" << run.All;
+    from = at + 1;
+  }
+}
+
+TEST(ErpHost, PanelCommandsNameWhatIsNotAPanel) {
+  const TRun run = RunHost("--module " + Bin + "/TESTMDC.so --json script " + KESR_TEST_DATA_DIR +
+                               "/panel-wrong.script",
+                           DemoRegistry());
+  EXPECT_EQ(run.Status, 1) << run.All;
+  EXPECT_NE(run.All.find("panel-wrong.script:2: btnCancel is not a selection panel of the form"), std::string::npos)
+      << run.All;
+}
+
 TEST(ErpHost, ModuleThatCannotBeUsedEndsWithAClearMessage) {
   struct Case {
     std::string Module;
