@@ -541,6 +541,15 @@ TEST_F(SelectPanelTest, ListNotificationsReachThePanel) {
   EXPECT_TRUE(panel->ListBox->Focused());
 }
 
+TEST(SelectPanelAlone, APanelWithoutOwnerOrParentProcessesRows) {
+  TSelectPanel panel(nullptr);
+  panel.SetStyle(sp_Discrete);
+  ASSERT_TRUE(panel.ListBox->AddRow({"A1", "x"}));
+  panel.SetEditMask("!aaaa\\-aaaaaaaaaaa;0; ");
+  EXPECT_FALSE(panel.IsRangeActive());
+  EXPECT_EQ(panel.Items()->Count(), 1);
+}
+
 TEST_F(SelectPanelTest, ALayoutTextHoldsAPanelAndLoadingSkipsTheSizeSwap) {
   ReadFormText(Form, R"(
 object frmTest: TForm
