@@ -10,6 +10,7 @@
 #include "F2Button.h"
 #include "FontMetrics.h"
 #include "FormTextReader.h"
+#include "FormTextWriter.h"
 #include "GSpdBtn.h"
 #include "ModalDriver.h"
 #include "SelectPnl.h"
@@ -541,6 +542,15 @@ TEST_F(SelectPanelTest, ListNotificationsReachThePanel) {
   EXPECT_TRUE(panel->ListBox->Focused());
 }
 
+TEST(SelectPanelAlone, APanelWithoutOwnerOrParentProcessesRows) {
+  TSelectPanel panel(nullptr);
+  panel.SetStyle(sp_Discrete);
+  ASSERT_TRUE(panel.ListBox->AddRow({"A1", "x"}));
+  panel.SetEditMask("!aaaa\\-aaaaaaaaaaa;0; ");
+  EXPECT_FALSE(panel.IsRangeActive());
+  EXPECT_EQ(panel.Items()->Count(), 1);
+}
+
 TEST_F(SelectPanelTest, ALayoutTextHoldsAPanelAndLoadingSkipsTheSizeSwap) {
   ReadFormText(Form, R"(
 object frmTest: TForm
@@ -576,6 +586,27 @@ end)");
   EXPECT_EQ(panel->Columns()->Count(), 2);
   EXPECT_EQ(panel->Columns()->Items(1)->Caption(), "品名");
   EXPECT_EQ(panel->ColumnCaptions()->Text(), "单号\r\n品名\r\n");
+}
+
+TEST_F(SelectPanelTest, AWrittenLayoutReadsBackWithoutTheParts) {
+  TSelectPanel* panel = AddPanel(sp_UserChoice);
+  panel->SetUserChoice(false);
+  panel->ChildHints()->Put(1, "[F2]订单信息查询");
+  panel->SetGlyphIndex(9);
+  const std::string text = WriteFormText(Form);
+  EXPECT_EQ(text.find("edBegin"), std::string::npos) << text;
+  EXPECT_EQ(text.find("TPimMaskEdit"), std::string::npos) << text;
+
+  TForm* copy = CreateForm<TForm>(nullptr);
+  ReadFormText(copy, text);
+  auto* read = copy->FindComponent<TSelectPanel>("sp03");
+  ASSERT_NE(read, nullptr);
+  EXPECT_EQ(read->Style(), sp_UserChoice);
+  EXPECT_FALSE(read->IsRangeActive());
+  EXPECT_EQ(read->edBegin->Hint(), "[F2]订单信息查询");
+  EXPECT_EQ(read->GlyphIndex(), 9);
+  EXPECT_EQ(read->BoundsRect(), panel->BoundsRect());
+  copy->Free();
 }
 
 }  // namespace
