@@ -1,9 +1,11 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
 #include <functional>
 #include <memory>
 #include <string>
+#include <variant>
 #include <vector>
 
 #include "ClientDataSet.h"
@@ -15,6 +17,7 @@
 #include "RemoteFixture.h"
 #include "SocketConnection.h"
 #include "StdCtrls.h"
+#include "StrUtils.h"
 #include "TypInfo.h"
 #include "VRBaseFmtF.h"
 #include "VRBaseOptF.h"
@@ -101,7 +104,7 @@ public:
 const std::string& ServerIni() {
   static TScratchFolder folder;
   static const std::string path = folder.Write(
-      "OrvaneS.ini", "[DBE Setting]\r\nMainDBType=SQLITE\r\nMainDBName=erp.db\r\nMainSQLType=1\r\nDemoOrders=3\r\n");
+      "OrvaneS.ini", "[DBE Setting]\r\nMainDBType=SQLITE\r\nMainDBName=erp.db\r\nMainSQLType=0\r\nDemoOrders=3\r\n");
   return path;
 }
 
@@ -298,6 +301,53 @@ TEST_F(ExtendedPrepareTest, AnExtensionWithoutRowsIsNoData) {
   EXPECT_EQ(DialogTexts(), std::vector<std::string>{"nothing found"});
 }
 
+// The text lines of a generated page.
+std::vector<std::string> PageTexts(const TPageContent& Page) {
+  std::vector<std::string> texts;
+  for (const TPageItem& item : Page.Items)
+    if (const auto* text = std::get_if<TPageText>(&item))
+      for (const TPageTextLine& line : text->Lines) texts.push_back(Trim(line.Text));
+  return texts;
+}
+
+TEST_F(ExtendedPrepareTest, ChosenColumnsOfARelatedTableArePrinted) {
+  Opt->SQLSelect = "SELECT TC002, TC004 ";
+  Opt->SQLFrom = "FROM $$COPTC AS COPTC ";
+  Opt->SQLJoin = "LEFT JOIN $$COPMA AS COPMA ON MA001=TC004 ";
+  Opt->SQLWhere = "WHERE 1=1 ";
+  Opt->SQLOrderBy = "ORDER BY TC002 ";
+  const std::string query = Opt->SQLSelect + Opt->SQLFrom + Opt->SQLJoin + Opt->SQLWhere + Opt->SQLOrderBy;
+  // The format as the designer saved it: the customer's short name placed.
+  TfrmTestFmt::Setup = [this](TfrmTestFmt& form) {
+    TVRSQLBuilder& builder = *form.SQLReBuilder;
+    builder.SetBaseQuery(Opt->SQLSelect, Opt->SQLFrom, true, Opt->SQLOrderBy, Opt->SQLGroupBy, Opt->SQLWhere,
+                         Opt->SQLJoin);
+    builder.InitVRInfo("KESR52", "U003", "COPTC", "DEMO", "DEMOA");
+    TFieldProp* field = builder.RelationTables().GetItem(0)->Fields().Find("MA002");
+    field->SetUsed(true);
+    field->SetComName("ExTxtRT0_MA0020");
+    auto* text = new TZNQRDBText(&form);
+    text->SetName("ExTxtRT0_MA0020");
+    text->SetParent(form.FindComponent<TQRBand>("DetailBand1"));
+    text->SetDataSet(form.ClientDataSet1);
+    text->SetDataField(field->GetAsField());
+    text->SetBounds(10, 40, 200, 17);
+  };
+  ASSERT_EQ(Prepare(query.c_str()), 1) << testing::PrintToString(DialogTexts());
+  auto* report = static_cast<TfrmTestFmt*>(Form);
+  ASSERT_EQ(report->Opened.size(), 1u);
+  EXPECT_NE(report->Opened[0].find("RT0_MA002"), std::string::npos) << report->Opened[0];
+  TClientDataSet& data = *Form->ClientDataSet1;
+  data.First();
+  const std::string customer = Trim(data.FieldByName("RT0_MA002").AsString());
+  ASSERT_FALSE(customer.empty());
+
+  ASSERT_TRUE(Form->RenderPages());
+  const auto texts = PageTexts(Form->QuickRep1->PageStore().Page(1));
+  EXPECT_NE(std::find(texts.begin(), texts.end(), customer), texts.end()) << testing::PrintToString(texts);
+  Form->Free();
+}
+
 TEST_F(PrepareTest, CancelStopsTheGenerationAndEnablesTheWindowsAgain) {
   auto* other = CreateForm<TForm>(nullptr);
   other->Show();
@@ -324,6 +374,17 @@ TEST_F(PrepareTest, RunPreparedRemembersThePrinterAndFreesTheForm) {
   EXPECT_EQ(Opt->PrinterIndex, 2);
   EXPECT_EQ(FormatForms(), 0);
   EXPECT_FALSE(RunPrepared(*Opt, NoOrdersQuery, true));
+
+  // Printing sends the pages to the chosen printer (here its output file).
+  const std::string job = Install.Path() + "job.pwg";
+  Opt->OnPrepared = [&job](TfrmTestFmt& form) {
+    TQRPrinterSettings& printer = *form.QuickRep1->PrinterSettings();
+    printer.OutputFile = job;
+    printer.FirstPage = printer.LastPage = 1;
+  };
+  EXPECT_TRUE(RunPrepared(*Opt, OrdersQuery, false));
+  EXPECT_GT(std::filesystem::file_size(job), 0u);
+  EXPECT_EQ(FormatForms(), 0);
 }
 
 TEST_F(PrepareTest, ServerWrappersGoThroughTheOptionFormsServer) {
