@@ -87,7 +87,10 @@ void TfrmVRBaseFmt::OnChinesePrint(TObject*, std::string& Value) {
 }
 
 void TfrmVRBaseFmt::OnConvertPrint(TObject*, std::string& Value) {
-  Value = VarToStr(ZnConverter->ConvertByMode(DBConvertMode, Value));
+  try {
+    Value = VarToStr(ZnConverter->ConvertByMode(DBConvertMode, Value));
+  } catch (const std::exception&) {
+  }
 }
 
 void TfrmVRBaseFmt::OnBarCodeInvalidChar(TObject* Sender, std::string& Replacement) {
