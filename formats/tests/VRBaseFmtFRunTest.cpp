@@ -306,7 +306,7 @@ std::vector<std::string> PageTexts(const TPageContent& Page) {
   std::vector<std::string> texts;
   for (const TPageItem& item : Page.Items)
     if (const auto* text = std::get_if<TPageText>(&item))
-      for (const TPageTextLine& line : text->Lines) texts.push_back(Trim(line.Text));
+      for (const TPageTextLine& line : text->Lines) texts.push_back(Trim(line.Text.Str()));
   return texts;
 }
 
