@@ -98,7 +98,8 @@ void HandOverRunContext(TfrmVRBaseOpt& OptionForm, TfrmVRBaseFmt& Form) {
   Form.ValidatorObject = SessionObject(OptionForm.FSession, "Com_Validator");
   Form.CounterObject = SessionObject(OptionForm.FSession, "Com_Counter");
 
-  // Company short name (the record's second value) - report name.
+  // "<company short name> - <report name>"; the short name is the company
+  // record's second value, so a record without it counts as no record.
   const std::string Name = OptionForm.CaptionText.empty() ? OptionForm.ProgramCode : OptionForm.CaptionText;
   const TStrings& Company = *OptionForm.CompanyInfo;
   Form.QuickRep1->SetReportTitle(Company.Count() < 2 ? " - " + Name : Company.Strings(1) + " - " + Name);
