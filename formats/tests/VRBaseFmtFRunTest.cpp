@@ -108,6 +108,22 @@ const std::string& ServerIni() {
   return path;
 }
 
+// The host's session: the message templates of the runs and its service
+// objects.
+class TFakeSession : public TFakeHostObject {
+public:
+  TFakeSession() {
+    On("GetMessage", [](TVarArgs& a) {
+      const std::string number = VarToStr(a[1].Value());
+      return Variant(number == "000025" ? "no data from %s:%s%s%s%s%s" : "nothing found%s");
+    });
+    AddProperty("Com_Validator", [this] { return Variant(Validator); });
+    AddProperty("Com_Counter", [this] { return Variant(Counter); });
+  }
+  std::shared_ptr<TFakeHostObject> Validator = std::make_shared<TFakeHostObject>();
+  std::shared_ptr<TFakeHostObject> Counter = std::make_shared<TFakeHostObject>();
+};
+
 const char* OrdersQuery = "SELECT TC001, TC002 FROM $$COPTC ORDER BY TC002";
 const char* NoOrdersQuery = "SELECT TC001, TC002 FROM $$COPTC WHERE TC002 = 'none'";
 const char* BrokenQuery = "SELECT NOPE FROM $$COPTC";
@@ -124,10 +140,6 @@ protected:
     data.AddKey("HKEY_CLASSES_ROOT\\ZovizerE.Class1");
     data.AddValue("HKEY_CLASSES_ROOT\\ZovizerE.Class1", "InprocServer", "ZovizerE.dll");
     FPreviousRegistry = SetRegistryStore(std::make_shared<TMemoryRegistryStore>(std::move(data)));
-    Session->On("GetMessage", [](TVarArgs& a) {
-      const std::string number = VarToStr(a[1].Value());
-      return Variant(number == "000025" ? "no data from %s:%s%s%s%s%s" : "nothing found%s");
-    });
 
     Opt = CompleteForm(new TfrmTestOpt(nullptr));
     Opt->FormatClass = &TfrmTestFmt::StaticClass();
@@ -164,7 +176,7 @@ protected:
   TScratchFolder Install;
   TEnvGuard ServerConfig{"KESR_APPSERVER_INI", ServerIni().c_str()};
   TServedObjects Server{[] { return CreateOleObject("ZovizerE.Class1").AsObject(); }};
-  std::shared_ptr<TFakeHostObject> Session = std::make_shared<TFakeHostObject>();
+  std::shared_ptr<TFakeSession> Session = std::make_shared<TFakeSession>();
   TDialogRecorder Dialogs;
   TfrmTestOpt* Opt = nullptr;
   TfrmVRBaseFmt* Form = nullptr;
@@ -186,6 +198,8 @@ TEST_F(PrepareTest, RowsGiveAPreparedFormWithTheRunContext) {
   EXPECT_EQ(Form->DateType, 4);
   EXPECT_EQ(Form->DateSeparator, "/");
   EXPECT_EQ(Form->CompanyInfo->Count(), 2);
+  EXPECT_EQ(Form->ValidatorObject.AsObject(), Session->Validator);
+  EXPECT_EQ(Form->CounterObject.AsObject(), Session->Counter);
   EXPECT_EQ(Form->QuickRep1->ReportTitle(), "示范公司 - KESR52");
   EXPECT_EQ(Form->QuickRep1->PrinterSettings()->PrinterIndex, 1);
   EXPECT_EQ(Form->ClientDataSet1->ProviderName(), "Provider1");
