@@ -23,6 +23,7 @@
 #include "VRBaseOptF.h"
 #include "VRSQLBuilder.h"
 #include "ZNQRDBText.h"
+#include "ZnQRDBBarcode.h"
 
 namespace {
 
@@ -359,6 +360,27 @@ TEST_F(ExtendedPrepareTest, ChosenColumnsOfARelatedTableArePrinted) {
   ASSERT_TRUE(Form->RenderPages());
   const auto texts = PageTexts(Form->QuickRep1->PageStore().Page(1));
   EXPECT_NE(std::find(texts.begin(), texts.end(), customer), texts.end()) << testing::PrintToString(texts);
+  Form->Free();
+}
+
+TEST_F(ExtendedPrepareTest, WithTheBuilderOffInTheConfigurationAddedColumnsDoNotPrint) {
+  Opt->UseSQLBuilder = false;
+  Opt->SQLBuilderEnabled = false;
+  TfrmTestFmt::Setup = [](TfrmTestFmt& form) {
+    auto* text = new TZNQRDBText(&form);
+    text->SetName("ExTxtRT0_MA0020");
+    auto* barcode = new TZnQRDBBarcode(&form);
+    barcode->SetName("ExBarRT0_MA0011");
+    barcode->SetDataSource(form.dsBarCode);
+    form.AddedComponents->Add(text->Name());
+    form.AddedComponents->Add(barcode->Name());
+  };
+  ASSERT_EQ(Prepare(OrdersQuery), 1);
+  EXPECT_FALSE(Form->FindComponent<TZNQRDBText>("ExTxtRT0_MA0020")->Enabled());
+  auto* barcode = Form->FindComponent<TZnQRDBBarcode>("ExBarRT0_MA0011");
+  EXPECT_FALSE(barcode->Enabled());
+  EXPECT_EQ(barcode->DataSource(), nullptr);
+  EXPECT_TRUE(Form->FindComponent<TZNQRDBText>("txtTC002")->Enabled());
   Form->Free();
 }
 
