@@ -2,18 +2,27 @@
 #include "VRBaseOptF.h"
 
 #include "FormLayouts.h"
+#include "StdCtrls.h"
 #include "VRBaseOptFLayout.h"
 #include "TypInfo.h"
 
 const TClass& TfrmVRBaseOpt::StaticClass() {
-  static const TClass Class = TClassBuilder<TfrmVRBaseOpt>("TfrmVRBaseOpt").Build();
+  static const TClass Class = TClassBuilder<TfrmVRBaseOpt>("TfrmVRBaseOpt")
+                                  .Field("cboFormStyleName", &TfrmVRBaseOpt::cboFormStyleName)
+                                  .Field("cboDateType", &TfrmVRBaseOpt::cboDateType)
+                                  .Build();
   return Class;
 }
 
 // The application server class the connection creates or asks for.
 static const bool LayoutRegistered = RegisterFormLayout(TfrmVRBaseOpt::StaticClass(), VRBaseOptFLayout);
 
-TfrmVRBaseOpt::TfrmVRBaseOpt(TComponent* AOwner) : TfrmBaseGene(AOwner) { ApplyFormLayout(this, StaticClass()); }
+TfrmVRBaseOpt::TfrmVRBaseOpt(TComponent* AOwner)
+    : TfrmBaseGene(AOwner), CompanyInfo(std::make_unique<TStringList>()) {
+  ApplyFormLayout(this, StaticClass());
+}
+
+TfrmVRBaseOpt::~TfrmVRBaseOpt() = default;
 
 bool TfrmVRBaseOpt::RunReport(bool) { return false; }
 

@@ -73,20 +73,21 @@ public:
   }
 
   void operator()(const TPageText& text) const {
+    if (!text.Font) return;
     const TRect clip = FScale.Box(text.Clip);
     Clip(clip);
     TFont& font = *FCanvas.Font();
     font.SetPixelsPerInch(96);
-    font.SetName(text.Font.Name);
-    font.SetHeight(text.Font.Height);
-    font.SetStyle(text.Font.Style);
-    font.SetColor(text.Font.Color);
-    font.SetCharset(text.Font.Charset);
+    font.SetName(text.Font->Name);
+    font.SetHeight(text.Font->Height);
+    font.SetStyle(text.Font->Style);
+    font.SetColor(text.Font->Color);
+    font.SetCharset(text.Font->Charset);
     FCanvas.Brush().SetStyle(bsClear);
     const unsigned align = text.Alignment == taCenter ? DT_CENTER : text.Alignment == taRightJustify ? DT_RIGHT : DT_LEFT;
     for (const TPageTextLine& line : text.Lines) {
       TRect r{clip.Left, FScale.Y(line.Top), clip.Right, FScale.Y(line.Top + text.LineHeight)};
-      FCanvas.DrawText(line.Text, r, align | DT_SINGLELINE | DT_NOPREFIX | DT_NOCLIP);
+      FCanvas.DrawText(line.Text.Str(), r, align | DT_SINGLELINE | DT_NOPREFIX | DT_NOCLIP);
     }
   }
 

@@ -2,9 +2,16 @@
 // The generated pages of a report. Each page is a display list in page
 // pixels (1/96 inch at zoom 100) - texts already broken into lines, fills,
 // lines, shapes and pictures - so it can be drawn at any resolution later
-// without running the report again.
+// without running the report again. A store holds thousands of pages, so
+// what repeats is shared rather than copied: one font record per distinct
+// font, one copy of a text that recurs from page to page, one bitmap per
+// picture while it is unchanged.
+#include <iosfwd>
 #include <memory>
 #include <string>
+#include <string_view>
+#include <type_traits>
+#include <unordered_map>
 #include <variant>
 #include <vector>
 
@@ -21,6 +28,7 @@ struct TPageFont {
   TFontStyles Style;
   TColor Color = 0;
   TFontCharset Charset = DEFAULT_CHARSET;
+  bool operator==(const TPageFont&) const = default;
 };
 
 struct TPageFill {
@@ -46,15 +54,33 @@ struct TPageShape {
   TColor BrushColor = 0xFFFFFF;
 };
 
+// An immutable text that pages share: copying it copies a reference.
+class TPageString {
+public:
+  TPageString() = default;
+  explicit TPageString(std::string Text) : FText(std::make_shared<const std::string>(std::move(Text))) {}
+  const std::string& Str() const;
+  operator const std::string&() const { return Str(); }
+  bool SharesWith(const TPageString& Other) const { return FText == Other.FText; }
+  long UseCount() const { return FText.use_count(); }
+  friend bool operator==(const TPageString& A, const TPageString& B) { return A.Str() == B.Str(); }
+  friend bool operator==(const TPageString& A, const std::string& B) { return A.Str() == B; }
+
+private:
+  std::shared_ptr<const std::string> FText;
+};
+
+std::ostream& operator<<(std::ostream& Out, const TPageString& Text);
+
 // One line of a text item; it is aligned within Clip's width at Top.
 struct TPageTextLine {
-  std::string Text;
+  TPageString Text;
   int Top = 0;
 };
 
 struct TPageText {
   TRect Clip;
-  TPageFont Font;
+  std::shared_ptr<const TPageFont> Font;  // never null in a stored page
   TAlignment Alignment = taLeftJustify;
   int LineHeight = 0;
   std::vector<TPageTextLine> Lines;
@@ -70,15 +96,40 @@ struct TPagePicture {
 
 using TPageItem = std::variant<TPageFill, TPageLine, TPageShape, TPageText, TPagePicture>;
 
+// The fonts and recurring texts of a store's pages. Fonts are kept for the
+// whole generation (a report has few); a text is found again only on the
+// page it was last used on or the next, so texts that never recur (order
+// numbers) cost nothing beyond their page.
+class TPageShares {
+public:
+  std::shared_ptr<const TPageFont> Font(const TPageFont& Font);
+  TPageString Text(TPageString Text);
+  // Called when a page starts: texts of the page before last are forgotten.
+  void NextPage();
+  void Clear();
+
+private:
+  using TTextMap = std::unordered_map<std::string_view, TPageString>;
+  std::vector<std::shared_ptr<const TPageFont>> FFonts;
+  TTextMap FCurrent, FPrevious;
+};
+
 struct TPageContent {
   int Width = 0;   // the paper in page pixels
   int Height = 0;
   std::vector<TPageItem> Items;
+  // The store's shares when the page belongs to one; texts added are then
+  // given the shared font and line texts.
+  TPageShares* Shares = nullptr;
   // Builds the item in place (no temporary variant to copy from).
   template <class T>
   void Add(T Item) {
+    if constexpr (std::is_same_v<T, TPageText>) Share(Item);
     Items.emplace_back(std::in_place_type<T>, std::move(Item));
   }
+
+private:
+  void Share(TPageText& Text) const;
 };
 
 enum TPageStoreStatus { gsEmpty, gsBusy, gsFinished, gsCancelled };
@@ -123,12 +174,19 @@ public:
   IPageProgress* Progress() const { return FProgress; }
   void SetProgress(IPageProgress* Value) { FProgress = Value; }
 
+  // Bytes the pages hold, each shared font, text and bitmap counted once.
+  std::size_t MemoryUsed() const;
+
   int PaperWidth() const { return FPaperWidth; }
   int PaperLength() const { return FPaperLength; }
   double LeftMargin() const { return FLeftMargin; }
   double TopMargin() const { return FTopMargin; }
 
 private:
+  // Gives back what the last page reserved beyond its items.
+  void TrimLastPage();
+
+  TPageShares FShares;  // outlives the pages that point at it
   std::vector<std::unique_ptr<TPageContent>> FPages;
   TPageStoreStatus FStatus = gsEmpty;
   bool FCancelRequested = false;

@@ -30,14 +30,14 @@ TPageText LayoutText(const std::string& Text, const TRect& Box, const TFont& Fon
                      bool WordWrap, const IFontMetrics& Metrics) {
   TPageText item;
   item.Clip = Box;
-  item.Font = PageFontOf(Font);
+  item.Font = std::make_shared<const TPageFont>(PageFontOf(Font));
   item.Alignment = Alignment;
   item.LineHeight = std::max(1, Metrics.TextHeight(Font, "Ag"));
   const auto measure = [&](std::string_view s) { return Metrics.TextWidth(Font, s); };
   int top = Box.Top;
   for (TTextLine& line : BreakTextLines(Text, Box.Width(), WordWrap, false, measure)) {
     if (top >= Box.Bottom) break;
-    item.Lines.push_back({std::move(line.Text), top});
+    item.Lines.push_back({TPageString(std::move(line.Text)), top});
     top += item.LineHeight;
   }
   return item;

@@ -111,7 +111,7 @@ TErpSchema TErpSchema::Parse(const std::string& text) {
     };
     if (w[0] == "TABLE") {
       if (w.size() < 3 || (w[2] != "company" && w[2] != "shared")) fail("TABLE <name> <company|shared> <caption>");
-      schema.FTables.push_back({w[1], w[2] == "company", RestAfter(line, 3), {}, {}, {}});
+      schema.FTables.push_back({w[1], w[2] == "company", RestAfter(line, 3), {}, {}, {}, {}});
       continue;
     }
     if (schema.FTables.empty()) fail("column outside a table");
@@ -121,6 +121,12 @@ TErpSchema TErpSchema::Parse(const std::string& text) {
       for (const auto& c : cols)
         if (!table.Column(c)) fail("unknown column " + c);
       (w[0] == "KEY" ? table.Key : table.Indexes.emplace_back()) = cols;
+      continue;
+    }
+    if (w[0] == "REF") {
+      if (w.size() < 4) fail("REF <column> <table> <key column> <caption>");
+      if (!table.Column(w[1])) fail("unknown column " + w[1]);
+      table.Relations.push_back({w[1], w[2], w[3], RestAfter(line, 4)});
       continue;
     }
     if (w.size() < 2) fail("column without a type");
@@ -152,6 +158,14 @@ TErpSchema TErpSchema::Parse(const std::string& text) {
     if (table.Column(col.Info.Name)) fail("duplicate column " + col.Info.Name);
     table.Columns.push_back(std::move(col));
   }
+  // Relations may name tables defined further down.
+  for (const auto& table : schema.FTables)
+    for (const auto& r : table.Relations) {
+      const TSchemaTable* target = schema.Table(r.Table);
+      if (!target || !target->Column(r.KeyColumn))
+        throw ESchemaError("schema: " + table.Name + "." + r.Column + " refers to the unknown column " + r.Table +
+                           "." + r.KeyColumn);
+    }
   return schema;
 }
 

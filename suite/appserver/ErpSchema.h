@@ -16,6 +16,12 @@ struct TSchemaColumn {
   std::string Caption;
 };
 
+// A column of a table that holds the key of another table:
+// Column = Table.KeyColumn; the caption names the role ("客户", "业务员").
+struct TSchemaRelation {
+  std::string Column, Table, KeyColumn, Caption;
+};
+
 struct TSchemaTable {
   std::string Name;
   bool PerCompany = false;
@@ -23,6 +29,7 @@ struct TSchemaTable {
   std::vector<TSchemaColumn> Columns;
   std::vector<std::string> Key;
   std::vector<std::vector<std::string>> Indexes;
+  std::vector<TSchemaRelation> Relations;
   const TSchemaColumn* Column(const std::string& name) const;  // ignores case
 };
 
