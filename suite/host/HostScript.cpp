@@ -141,7 +141,8 @@ public:
     if (command == "expect") return Expect(RestOf(in));
     // Named before the form is needed: a closed form must not hide a typing error.
     static const std::set<std::string> formCommands = {"close", "text", "set", "click", "key"};
-    if (!formCommands.count(command)) throw EScriptError("unknown command " + command);
+    static const std::set<std::string> panelCommands = {"begin", "end", "row", "delrow", "clearrows", "side", "f2"};
+    if (!formCommands.count(command) && !panelCommands.count(command)) throw EScriptError("unknown command " + command);
     TCustomForm& form = Form();
     if (command == "close") {
       form.Close();
@@ -157,8 +158,7 @@ public:
       std::string name;
       in >> name;
       SendClick(Control(form, name));
-    } else if (command == "begin" || command == "end" || command == "row" || command == "delrow" ||
-               command == "clearrows" || command == "side" || command == "f2") {
+    } else if (panelCommands.count(command)) {
       PanelCommand(form, command, in);
     } else if (command == "key") {
       std::string name, key, modifier;
