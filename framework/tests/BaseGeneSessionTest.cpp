@@ -7,6 +7,7 @@
 #include "../../env/tests/EnvFixture.h"
 #include "../../platform/tests/RemoteFixture.h"
 #include "ComObj.h"
+#include "DynLib.h"
 #include "FakeHostObjects.h"
 #include "LibStrs.h"
 #include "ServerModule.h"
@@ -403,6 +404,20 @@ TEST_F(ServerModuleTest, RefusedCopiesFallBackToThePackageFolder) {
   EXPECT_FALSE(Form->RunServerModule("TESTGN", "R", Variant(Reporter)));
   EXPECT_EQ(Checked, (std::vector<std::string>{Modules + "TESTGNS.so", Modules + "TESTGNS.so"}));
   EXPECT_NE(Form->MessageTexts.find("outdated " + Modules + "TESTGNS.so"), std::string::npos);
+}
+
+TEST_F(ServerModuleTest, WithoutAnInstalledCheckTheModuleUpdaterDecides) {
+  // This installation has no updater key: the updater logs so and lets the
+  // local copy be used. A day of its own keeps the log file to this test.
+  const TNowSource previousClock = SetNowSource([] { return EncodeDate(2001, 2, 3) + EncodeTime(4, 5, 6, 7); });
+  const std::string log = ExeFolder() + "Log/Alert_ZNDownLoadNewFileU_20010203.log";
+  const std::size_t before = FileLines(log).size();
+  ServerFolders({Modules});
+  EXPECT_TRUE(Form->RunServerModule("TESTGN", "R", Variant(Reporter))) << Form->MessageTexts;
+  SetNowSource(previousClock);
+  const std::vector<std::string> lines = FileLines(log);
+  ASSERT_EQ(lines.size(), before + 1);
+  EXPECT_EQ(lines.back(), "[2001/02/03 04:05:06:007] Read Upgrader Registry Error: No UPGRADER_REGISTRY_PATH");
 }
 
 }  // namespace
