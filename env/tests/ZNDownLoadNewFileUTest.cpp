@@ -31,18 +31,14 @@ TEST(FileList, BothNotationsGiveTheStampAndThePath) {
   }
 }
 
-// Installs the updater's key (none: missing) for the life of the guard.
-class TUpdaterRegistry {
+// The updater's key with its switch; none: the key is missing.
+class TUpdaterRegistry : public TRegistryKeyGuard {
 public:
-  explicit TUpdaterRegistry(const char* GoAhead) {
-    TRegistryData data;
-    if (GoAhead) data.AddValue("HKEY_LOCAL_MACHINE\\Software\\KRTN\\Mereth", "GoAhead", GoAhead);
-    FPrevious = SetRegistryStore(std::make_shared<TMemoryRegistryStore>(std::move(data)));
-  }
-  ~TUpdaterRegistry() { SetRegistryStore(FPrevious); }
-
-private:
-  std::shared_ptr<IRegistryStore> FPrevious;
+  explicit TUpdaterRegistry(const char* GoAhead)
+      : TRegistryKeyGuard("HKEY_LOCAL_MACHINE\\Software\\KRTN\\Mereth",
+                          GoAhead ? std::vector<std::pair<std::string, std::string>>{{"GoAhead", GoAhead}}
+                                  : std::vector<std::pair<std::string, std::string>>{},
+                          GoAhead != nullptr) {}
 };
 
 TEST(UpdaterSwitch, OnlyATrimmedOneTurnsUpdatingOn) {

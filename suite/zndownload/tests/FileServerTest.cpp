@@ -6,26 +6,10 @@
 #include <memory>
 
 #include "EnvGuard.h"
-#include "Registry.h"
+#include "RegistryValues.h"
 #include "TempDir.h"
 
 namespace {
-
-// The suite's key pointing at a client folder for the life of the guard.
-class TClientFolderRegistry {
-public:
-  TClientFolderRegistry(const std::string& ClientPath, const std::string& ProfileType = "0") {
-    TRegistryData data;
-    const std::string key = "HKEY_LOCAL_MACHINE\\Software\\ZNT\\Orvane";
-    data.AddValue(key, "ClientPath", ClientPath);
-    data.AddValue(key, "ProfileType", ProfileType);
-    FPrevious = SetRegistryStore(std::make_shared<TMemoryRegistryStore>(std::move(data)));
-  }
-  ~TClientFolderRegistry() { SetRegistryStore(FPrevious); }
-
-private:
-  std::shared_ptr<IRegistryStore> FPrevious;
-};
 
 TEST(FileServer, ServerPathsBecomeEncodedAddressesBelowTheBase) {
   const struct {
@@ -45,7 +29,7 @@ TEST(FileServer, ServerPathsBecomeEncodedAddressesBelowTheBase) {
 TEST(FileServer, TheClientProfileNamesTheServer) {
   TTempDir client;
   TEnvGuard user{"USER", "wang"};
-  TClientFolderRegistry registry(client.Path());
+  TRegistryValues registry({{OrvaneKeyPath, "ClientPath", client.Path()}});
   EXPECT_EQ(ConfiguredFileServerURL(), "http://127.0.0.1:8212/");  // no profile file
 
   client.Write("OrvaneC.ini", "[Server Information]\r\nComputerName= erp1;erp2\r\n");
@@ -56,7 +40,7 @@ TEST(FileServer, TheClientProfileNamesTheServer) {
   EXPECT_EQ(ConfiguredFileServerURL(), "https://files/erp/");
 
   // A user's own profile wins when per-user profiles are on.
-  TClientFolderRegistry perUser(client.Path(), "1");
+  TRegistryValues perUser({{OrvaneKeyPath, "ClientPath", client.Path()}, {OrvaneKeyPath, "ProfileType", "1"}});
   std::filesystem::create_directories(client.Path() + "Profile/wang");
   client.Write("Profile/wang/OrvaneC.ini", "[Server Information]\r\nComputerName=own\r\n");
   EXPECT_EQ(ConfiguredFileServerURL(), "http://own:8212/");

@@ -7,14 +7,14 @@
 
 #include <chrono>
 #include <filesystem>
-#include <memory>
+#include <optional>
 
 #include "BrevmarkU.h"
 #include "DynLib.h"
 #include "EnvGuard.h"
 #include "FileBytes.h"
 #include "ModalDriver.h"
-#include "Registry.h"
+#include "RegistryValues.h"
 #include "TempDir.h"
 #include "TestHttpServer.h"
 #include "ZipFixture.h"
@@ -48,16 +48,13 @@ protected:
     FileServerAt(Server.URL());
     NewArchive = ZipBytes({{"UPDMODS.so", FileBytes(TestModules + "UPDV2.so")}});
   }
-  ~UpdaterTest() override { SetRegistryStore(FPreviousRegistry); }
 
   // The updater switched on, and the client profile naming the file server.
   void FileServerAt(const std::string& URL, const std::string& GoAhead = "1") {
     Install.Write("OrvaneC.ini", "[Server Information]\r\nFileServerURL=" + URL + "\r\n");
-    TRegistryData data;
-    data.AddValue("HKEY_LOCAL_MACHINE\\Software\\ZNT\\Orvane", "ClientPath", Install.Path());
-    data.AddValue("HKEY_LOCAL_MACHINE\\Software\\KRTN\\Mereth", "GoAhead", GoAhead);
-    std::shared_ptr<IRegistryStore> previous = SetRegistryStore(std::make_shared<TMemoryRegistryStore>(data));
-    if (!FPreviousRegistry) FPreviousRegistry = previous;
+    Registry.reset();
+    Registry.emplace(std::vector<std::array<std::string, 3>>{{OrvaneKeyPath, "ClientPath", Install.Path()},
+                                                             {UpdaterKeyPath, "GoAhead", GoAhead}});
   }
   // The host's answer: the server's copy changed an hour ago.
   static std::string FileList() {
@@ -82,9 +79,7 @@ protected:
   TTestHttpServer Server;
   std::string LocalModule, NewArchive, ErrorText;
   const std::string ArchivePath = "/s_pkg/updmods.so.zip";
-
-private:
-  std::shared_ptr<IRegistryStore> FPreviousRegistry;
+  std::optional<TRegistryValues> Registry;
 };
 
 TEST_F(UpdaterTest, OutdatedModuleIsReplacedAndTheNewOneLoads) {
