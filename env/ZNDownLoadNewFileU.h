@@ -4,6 +4,7 @@
 // the newer file fetched as a zip archive and unpacked over it. Transfer and
 // unpacking belong to the suite's library ZNDownLoad.so, loaded by name; a
 // per-machine registry switch turns the whole mechanism on.
+#include <cstddef>
 #include <cstdint>
 #include <string>
 
