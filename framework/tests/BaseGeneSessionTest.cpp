@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -9,13 +10,18 @@
 #include "ComObj.h"
 #include "DynLib.h"
 #include "FakeHostObjects.h"
+#include "FileBytes.h"
 #include "LibStrs.h"
+#include "RegistryValues.h"
 #include "ServerModule.h"
 #include "SimpleObjectBroker.h"
 #include "SocketConnection.h"
 #include "StdCtrls.h"
 #include "TestGeneForm.h"
+#include "TestHttpServer.h"
 #include "VarArray.h"
+#include "WorkCenter.h"
+#include "ZipFixture.h"
 
 namespace {
 
@@ -418,6 +424,36 @@ TEST_F(ServerModuleTest, WithoutAnInstalledCheckTheModuleUpdaterDecides) {
   const std::vector<std::string> lines = FileLines(log);
   ASSERT_EQ(lines.size(), before + 1);
   EXPECT_EQ(lines.back(), "[2001/02/03 04:05:06:007] Read Upgrader Registry Error: No UPGRADER_REGISTRY_PATH");
+}
+
+// The whole way a newer server-side module takes: the host's session object,
+// configured with the file server's copy, makes the updater replace an
+// outdated local copy, fetched from the file server, and the new one runs.
+TEST_F(ServerModuleTest, HostSessionLeadsTheUpdaterToTheNewerModule) {
+  TTestHttpServer fileServer;
+  fileServer.Serve("/s_pkg/testgns.so.zip", ZipBytes({{"TESTGNS.so", FileBytes(Modules + "TESTGNS.so")}}));
+  Install.Write("OrvaneC.ini", "[Server Information]\r\nFileServerURL=" + fileServer.URL() + "\r\n");
+  const TRegistryValues registry({{OrvaneKeyPath, "ClientPath", Install.Path()},
+                                  {OrvaneKeyPath, "ServerPath", Install.Path()},
+                                  {UpdaterKeyPath, "GoAhead", "1"}});
+  const std::string local = Install.Write("S_PKG/TESTGNS.so", "an outdated build that cannot be loaded");
+  std::filesystem::last_write_time(local,
+                                    std::filesystem::file_time_type::clock::now() - std::chrono::hours(24 * 365 * 20));
+  ServerFolders({Install.Path() + "S_PKG/"});
+  std::filesystem::create_directories(Install.Path() + "tmp");
+  const TEnvGuard temp{"TMPDIR", (Install.Path() + "tmp").c_str()};
+  const TEnvGuard hostConfig{"KESR_HOST_CONFIG",
+                             Install.Write("erp-host.ini", "[ServerFiles]\r\n"
+                                                           "testgns.dll=2024/03/01 08:00:00,S_PKG\\TESTGNS.dll\r\n")
+                                 .c_str()};
+  KesrRegisterOleServers();
+  Form->FSession = CreateOleObject(WorkCenterProgID);
+
+  ASSERT_TRUE(Form->RunServerModule("TESTGN", "R", Variant(Reporter))) << Form->MessageTexts;
+  EXPECT_EQ(fileServer.Requests(), std::vector<std::string>{"/s_pkg/testgns.so.zip"});
+  EXPECT_EQ(FileBytes(local), FileBytes(Modules + "TESTGNS.so"));
+  EXPECT_EQ(Reporter->CallNames(), (std::vector<std::string>{"Run", "Finished"}));
+  EXPECT_EQ(Form->MessageCodes, "");
 }
 
 }  // namespace
