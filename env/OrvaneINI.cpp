@@ -98,7 +98,10 @@ void TOrvaneIniBase::ResolveWorkFolders(const TIniFile& Ini, const std::string& 
                                         const char* DefaultFolder) {
   Ini.ReadSectionValues("WorkDLLPath", WorkDLLPaths);
   for (int i = 0; i < WorkDLLPaths.Count(); ++i) {
-    const std::string value = IncludeTrailingPathDelimiter(WorkDLLPaths.ValueFromIndex(i));
+    // The stored separator, so that an empty value becomes "\", the
+    // installation folder itself, and not the absolute "/".
+    std::string value = WorkDLLPaths.ValueFromIndex(i);
+    if (value.empty() || !IsPathDelimiter(value.back())) value += '\\';
     WorkDLLPaths.Put(i, ResolveConfigPath(value, Folder));
   }
   if (WorkDLLPaths.Count() == 0) WorkDLLPaths.Add(Folder + DefaultFolder);

@@ -2,6 +2,8 @@
 
 #include <utility>
 
+#include "ZNDownLoadNewFileU.h"
+
 namespace {
 
 TModuleFileCheck& InstalledCheck() {
@@ -17,5 +19,6 @@ bool CheckModuleFile(const std::string& FileList, const std::string& LocalPath, 
                      bool Interactive) {
   ErrorText.clear();
   const TModuleFileCheck& Check = InstalledCheck();
-  return !Check || Check(FileList, LocalPath, ErrorText, Interactive);
+  return Check ? Check(FileList, LocalPath, ErrorText, Interactive)
+               : UpdateModuleFile(FileList, LocalPath, ErrorText, Interactive);
 }

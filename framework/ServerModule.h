@@ -34,7 +34,7 @@ inline constexpr const char* GetSvrControllerName = "GetSvrController";
 using TModuleFileCheck = std::function<bool(const std::string& FileList, const std::string& LocalPath,
                                             std::string& ErrorText, bool Interactive)>;
 // Installs the check the server-library search uses; an empty one restores
-// the default, which accepts every file.
+// the default, the module updater (UpdateModuleFile).
 void SetModuleFileCheck(TModuleFileCheck Check);
 bool CheckModuleFile(const std::string& FileList, const std::string& LocalPath, std::string& ErrorText,
                      bool Interactive);

@@ -59,23 +59,30 @@ inline std::vector<std::string> FileLines(const std::string& fileName) {
   return lines;
 }
 
-// Installs the values of the suite's key (none: the key is missing) for the
-// life of the guard.
-class TOrvaneRegistry {
+// Installs the values of one registry key (KeyPath under its root name;
+// none: the key is missing) for the life of the guard.
+class TRegistryKeyGuard {
 public:
-  explicit TOrvaneRegistry(std::vector<std::pair<std::string, std::string>> values, bool keyExists = true) {
+  TRegistryKeyGuard(const std::string& keyPath, std::vector<std::pair<std::string, std::string>> values,
+                    bool keyExists = true) {
     TRegistryData data;
-    const std::string key = "HKEY_LOCAL_MACHINE\\Software\\ZNT\\Orvane";
-    if (keyExists) data.AddKey(key);
-    for (const auto& [name, value] : values) data.AddValue(key, name, value);
+    if (keyExists) data.AddKey(keyPath);
+    for (const auto& [name, value] : values) data.AddValue(keyPath, name, value);
     FPrevious = SetRegistryStore(std::make_shared<TMemoryRegistryStore>(std::move(data)));
   }
-  ~TOrvaneRegistry() { SetRegistryStore(FPrevious); }
-  TOrvaneRegistry(const TOrvaneRegistry&) = delete;
-  TOrvaneRegistry& operator=(const TOrvaneRegistry&) = delete;
+  ~TRegistryKeyGuard() { SetRegistryStore(FPrevious); }
+  TRegistryKeyGuard(const TRegistryKeyGuard&) = delete;
+  TRegistryKeyGuard& operator=(const TRegistryKeyGuard&) = delete;
 
 private:
   std::shared_ptr<IRegistryStore> FPrevious;
+};
+
+// The suite's key.
+class TOrvaneRegistry : public TRegistryKeyGuard {
+public:
+  explicit TOrvaneRegistry(std::vector<std::pair<std::string, std::string>> values, bool keyExists = true)
+      : TRegistryKeyGuard("HKEY_LOCAL_MACHINE\\Software\\ZNT\\Orvane", std::move(values), keyExists) {}
 };
 
 // Now() answers 31 January 2024 14:05:09.007 while the guard lives.

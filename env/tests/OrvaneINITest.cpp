@@ -207,11 +207,12 @@ TEST(ConfigPaths, WorkFoldersAreResolvedInFileOrder) {
   TScratchFolder install;
   TEnvGuard codePage{"KESR_CODEPAGE", "936"};
   const std::string section =
-      "[WorkDLLPath]\r\nZ=C:\\Pkg\r\nA=\\\\srv\\share\\pkg\r\nM=\\Sub\r\nB=Rel\\Dir\r\n";
+      "[WorkDLLPath]\r\nZ=C:\\Pkg\r\nA=\\\\srv\\share\\pkg\r\nM=\\Sub\r\nB=Rel\\Dir\r\nE=\r\n";
   install.Write("OrvaneC.ini", section);
   install.Write("OrvaneS.ini", section);
+  // An empty value is the installation folder itself, not the root.
   const std::vector<std::string> expected = {"C:/Pkg/", "//srv/share/pkg/", install.Path() + "Sub/",
-                                             install.Path() + "Rel/Dir/"};
+                                             install.Path() + "Rel/Dir/", install.Path()};
   TOrvaneRegistry registry({{"ClientPath", install.Path()}, {"ServerPath", install.Path()}});
   TOrvaneIniC client;
   EXPECT_EQ(Items(client.WorkDLLPaths), expected);

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -7,10 +8,13 @@
 #include "../../env/tests/EnvFixture.h"
 #include "../../platform/tests/RemoteFixture.h"
 #include "ComObj.h"
+#include "DynLib.h"
 #include "FakeHostObjects.h"
 #include "ExtCtrls.h"
+#include "FileBytes.h"
 #include "LibStrs.h"
 #include "Mask.h"
+#include "RegistryValues.h"
 #include "SelectPnl.h"
 #include "ServerModule.h"
 #include "SimpleObjectBroker.h"
@@ -18,7 +22,10 @@
 #include "StdCtrls.h"
 #include "StrUtils.h"
 #include "TestGeneForm.h"
+#include "TestHttpServer.h"
 #include "VarArray.h"
+#include "WorkCenter.h"
+#include "ZipFixture.h"
 
 namespace {
 
@@ -492,5 +499,49 @@ TEST_P(SchemeRoundTripTest, EveryValueComesBack) {
 }
 
 INSTANTIATE_TEST_SUITE_P(InProcessAndOverTcp, SchemeRoundTripTest, ::testing::Bool());
+
+TEST_F(ServerModuleTest, WithoutAnInstalledCheckTheModuleUpdaterDecides) {
+  // This installation has no updater key: the updater logs so and lets the
+  // local copy be used. A day of its own keeps the log file to this test.
+  const TNowSource previousClock = SetNowSource([] { return EncodeDate(2001, 2, 3) + EncodeTime(4, 5, 6, 7); });
+  const std::string log = ExeFolder() + "Log/Alert_ZNDownLoadNewFileU_20010203.log";
+  const std::size_t before = FileLines(log).size();
+  ServerFolders({Modules});
+  EXPECT_TRUE(Form->RunServerModule("TESTGN", "R", Variant(Reporter))) << Form->MessageTexts;
+  SetNowSource(previousClock);
+  const std::vector<std::string> lines = FileLines(log);
+  ASSERT_EQ(lines.size(), before + 1);
+  EXPECT_EQ(lines.back(), "[2001/02/03 04:05:06:007] Read Upgrader Registry Error: No UPGRADER_REGISTRY_PATH");
+}
+
+// The whole way a newer server-side module takes: the host's session object,
+// configured with the file server's copy, makes the updater replace an
+// outdated local copy, fetched from the file server, and the new one runs.
+TEST_F(ServerModuleTest, HostSessionLeadsTheUpdaterToTheNewerModule) {
+  TTestHttpServer fileServer;
+  fileServer.Serve("/s_pkg/testgns.so.zip", ZipBytes({{"TESTGNS.so", FileBytes(Modules + "TESTGNS.so")}}));
+  Install.Write("OrvaneC.ini", "[Server Information]\r\nFileServerURL=" + fileServer.URL() + "\r\n");
+  const TRegistryValues registry({{OrvaneKeyPath, "ClientPath", Install.Path()},
+                                  {OrvaneKeyPath, "ServerPath", Install.Path()},
+                                  {UpdaterKeyPath, "GoAhead", "1"}});
+  const std::string local = Install.Write("S_PKG/TESTGNS.so", "an outdated build that cannot be loaded");
+  std::filesystem::last_write_time(local,
+                                    std::filesystem::file_time_type::clock::now() - std::chrono::hours(24 * 365 * 20));
+  ServerFolders({Install.Path() + "S_PKG/"});
+  std::filesystem::create_directories(Install.Path() + "tmp");
+  const TEnvGuard temp{"TMPDIR", (Install.Path() + "tmp").c_str()};
+  const TEnvGuard hostConfig{"KESR_HOST_CONFIG",
+                             Install.Write("erp-host.ini", "[ServerFiles]\r\n"
+                                                           "testgns.dll=2024/03/01 08:00:00,S_PKG\\TESTGNS.dll\r\n")
+                                 .c_str()};
+  KesrRegisterOleServers();
+  Form->FSession = CreateOleObject(WorkCenterProgID);
+
+  ASSERT_TRUE(Form->RunServerModule("TESTGN", "R", Variant(Reporter))) << Form->MessageTexts;
+  EXPECT_EQ(fileServer.Requests(), std::vector<std::string>{"/s_pkg/testgns.so.zip"});
+  EXPECT_EQ(FileBytes(local), FileBytes(Modules + "TESTGNS.so"));
+  EXPECT_EQ(Reporter->CallNames(), (std::vector<std::string>{"Run", "Finished"}));
+  EXPECT_EQ(Form->MessageCodes, "");
+}
 
 }  // namespace

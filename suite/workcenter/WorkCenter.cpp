@@ -49,6 +49,15 @@ THostConfiguration THostConfiguration::Load(const std::string& FileName) {
   config.ProductID = ini.ReadInteger("Session", "ProductID", config.ProductID);
   std::string messages = ini.ReadString("Files", "Messages", config.MessageFile);
   config.MessageFile = !messages.empty() && messages[0] != '/' ? FolderOf(FileName) + messages : messages;
+  TStringList files;
+  ini.ReadSectionValues("ServerFiles", files);
+  for (int i = 0; i < files.Count(); ++i) {
+    // "stamp,path": a stamp holds no comma, a path may.
+    const std::string value = files.ValueFromIndex(i);
+    const std::size_t comma = value.find(',');
+    config.ServerFiles[LowerCase(Trim(files.Names(i)))] = {
+        Trim(value.substr(0, comma)), comma == std::string::npos ? std::string() : Trim(value.substr(comma + 1))};
+  }
   return config;
 }
 
@@ -90,8 +99,7 @@ TWorkCenterManager::TWorkCenterManager(THostConfiguration Configuration)
     if (OnRequest) OnRequest("SetFormCreateStyle", a[0].Value());
     return Variant();
   });
-  // No update server: no file has a newer version to offer.
-  AddMethod("GetFileList", 1, [](TVarArgs&) { return Variant::OleStr(""); });
+  AddMethod("GetFileList", 1, [this](TVarArgs& a) { return Variant::OleStr(FileList(VarToStr(a[0].Value()[0]))); });
   AddMethod("VersionType", 0, [this](TVarArgs&) { return Variant(FConfiguration.VersionType); });
   AddMethod("ProductID", 0, [this](TVarArgs&) { return Variant(FConfiguration.ProductID); });
   AddMethod("Com_Counter", 0, [this](TVarArgs&) { return Service(FCounter, &CreateCounterObject); });
@@ -103,6 +111,12 @@ std::string TWorkCenterManager::GetMessage(const std::string& Type, const std::s
   const auto found = FMessages.find(Key(Type, Number));
   if (found != FMessages.end()) return found->second;
   return "未定义的讯息 " + Type + ";" + Number;
+}
+
+std::string TWorkCenterManager::FileList(const std::string& FileName) const {
+  const auto found = FConfiguration.ServerFiles.find(LowerCase(FileName));
+  if (found == FConfiguration.ServerFiles.end()) return {};
+  return "<Modify>" + found->second.Stamp + "</Modify><Path>" + found->second.Path + "</Path>";
 }
 
 Variant TWorkCenterManager::Service(Variant& Cache, Variant (*Create)(const THostServiceSettings&)) {

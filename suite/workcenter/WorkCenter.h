@@ -30,6 +30,13 @@ struct THostConfiguration {
   // The message catalogue: [type] number=template; relative to the
   // configuration file's folder.
   std::string MessageFile = "Messages.ini";
+  // The file server's copy of each server-side module, by lower-case file
+  // name: what the module updater compares the local copy with.
+  struct TServerFile {
+    std::string Stamp;
+    std::string Path;
+  };
+  std::map<std::string, TServerFile> ServerFiles;
 
   static THostConfiguration Load(const std::string& FileName);
   THostServiceSettings ServiceSettings() const;
@@ -46,6 +53,10 @@ public:
   // The template for a message; a code missing from the catalogue gets a
   // text naming it, so the user still sees which message was meant.
   std::string GetMessage(const std::string& Type, const std::string& Number) const;
+  // The file-list text of a server-side module file,
+  // "<Modify>stamp</Modify><Path>server path</Path>"; empty for a file the
+  // configuration does not name, which the updater leaves alone.
+  std::string FileList(const std::string& FileName) const;
 
   // Told of every CallHelp and SetFormCreateStyle call (member, argument),
   // for a host that reports them.

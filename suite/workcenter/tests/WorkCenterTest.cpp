@@ -7,6 +7,7 @@
 
 #include "ComObj.h"
 #include "Format.h"
+#include "TempDir.h"
 #include "VarArray.h"
 #include "WorkCenter.h"
 
@@ -76,6 +77,33 @@ TEST(WorkCenterManager, VersionValuesHelpAndFormStyle) {
   EXPECT_TRUE(OleCall(object, "Com_Counter").AsObject() == counter.AsObject());
   EXPECT_TRUE(OleCall(object, "Com_Validator").IsObject());
   EXPECT_TRUE(OleCall(object, "Com_F2Window").IsObject());
+}
+
+// The updater's question for a module file is answered from the
+// configuration's [ServerFiles], in the tag notation.
+TEST(WorkCenterManager, FileListOfTheConfiguredServerFiles) {
+  TTempDir folder;
+  const std::string ini = folder.Write("erp-host.ini",
+                                       "[ServerFiles]\r\n"
+                                       "; comments are no files\r\n"
+                                       "kesr52s.dll = 2024/03/01 08:00:00 , S_PKG\\KESR52S.dll\r\n"
+                                       "TESTGNS.DLL=2024/03/02 09:30:00,D:\\Erp,Server\\S_PKG\\TESTGNS.dll\r\n"
+                                       "rootonly.dll=20240303\r\n");
+  const Variant object(std::make_shared<TWorkCenterManager>(THostConfiguration::Load(ini)));
+  const struct {
+    const char* File;
+    const char* Text;
+  } cases[] = {
+      {"kesr52s.dll", "<Modify>2024/03/01 08:00:00</Modify><Path>S_PKG\\KESR52S.dll</Path>"},
+      {"testgns.dll", "<Modify>2024/03/02 09:30:00</Modify><Path>D:\\Erp,Server\\S_PKG\\TESTGNS.dll</Path>"},
+      {"rootonly.dll", "<Modify>20240303</Modify><Path></Path>"},  // no path: the server's root
+      {"kesr53s.dll", ""},
+      {"; comments are no files", ""},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(OleCall(object, "GetFileList", {VarArrayOf({c.File})}).AsString(), c.Text) << c.File;
+  // The shipped configuration names no file, so nothing is ever updated.
+  EXPECT_TRUE(THostConfiguration::Load(ShippedConfiguration).ServerFiles.empty());
 }
 
 TEST(WorkCenterManager, RegisteredAsTheStandAloneSessionClass) {
