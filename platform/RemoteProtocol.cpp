@@ -6,6 +6,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 
@@ -281,8 +282,15 @@ bool ReadRemoteFrame(int socket, std::string& body, std::uint32_t maxSize) {
   if (size == 0 || size > maxSize)
     throw ERemoteProtocolError("Refused a message of " + std::to_string(size) + " bytes (limit " +
                                std::to_string(maxSize) + ")");
-  body.resize(size);
-  if (!ReadExactly(socket, body.data(), size)) throw ERemoteProtocolError("The connection ended inside a message");
+  // The body grows with the bytes that arrive, not with the declared size: a
+  // peer that announces a large message and sends nothing costs nothing.
+  body.clear();
+  char chunk[16 * 1024];
+  while (body.size() < size) {
+    const std::size_t want = std::min<std::size_t>(sizeof chunk, size - body.size());
+    if (!ReadExactly(socket, chunk, want)) throw ERemoteProtocolError("The connection ended inside a message");
+    body.append(chunk, want);
+  }
   return true;
 }
 

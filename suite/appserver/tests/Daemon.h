@@ -10,6 +10,7 @@ public:
   explicit TDaemon(const std::vector<std::string>& ini);
   ~TDaemon();
   int Port() const { return FPort; }
+  int Pid() const { return FPid; }
   // SIGTERM and wait: the exit status, and what the program printed.
   int Stop();
   const std::string& Output() const { return FOutput; }
