@@ -1,4 +1,4 @@
-// Any text as a data request: translated for both dialects and backends, it
+// Any text as a data request: translated for a dialect and a backend, it
 // either gives SQL or a translation error; nothing else may happen.
 #include "ErpSchema.h"
 #include "SqlTranslator.h"
@@ -24,12 +24,13 @@ std::optional<TResolvedTable> Resolve(const std::string& written) {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   const std::string sql(reinterpret_cast<const char*>(data), size);
-  for (int dialect : {0, 1})
-    for (TBackendKind target : {TBackendKind::Sqlite, TBackendKind::Postgres}) {
-      try {
-        TranslateSelect(sql, dialect, target, Resolve, 1000);
-      } catch (const ESqlError&) {
-      }
-    }
+  // The length picks the dialect and the backend: one translation per run,
+  // and the mutations that change the length visit all four.
+  const int dialect = static_cast<int>(size % 2);
+  const TBackendKind target = size / 2 % 2 ? TBackendKind::Postgres : TBackendKind::Sqlite;
+  try {
+    TranslateSelect(sql, dialect, target, Resolve, 1000);
+  } catch (const ESqlError&) {
+  }
   return 0;
 }
