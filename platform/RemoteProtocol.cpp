@@ -121,7 +121,11 @@ Variant UnpackVariant(const msgpack::object& o, int depth) {
     TVarArrayData& data = *array.ArrayData();
     for (std::uint32_t i = 0; i < items.via.array.size; ++i) {
       Variant value = UnpackVariant(items.via.array.ptr[i], depth + 1);
-      data.At(i) = element == varVariant ? std::move(value) : VarAsType(value, element);
+      try {
+        data.At(i) = element == varVariant ? std::move(value) : VarAsType(value, element);
+      } catch (const Exception& e) {  // e.g. a text in an array of objects
+        Malformed(e.Message());
+      }
     }
     return array;
   }
