@@ -6,6 +6,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 
@@ -120,7 +121,11 @@ Variant UnpackVariant(const msgpack::object& o, int depth) {
     TVarArrayData& data = *array.ArrayData();
     for (std::uint32_t i = 0; i < items.via.array.size; ++i) {
       Variant value = UnpackVariant(items.via.array.ptr[i], depth + 1);
-      data.At(i) = element == varVariant ? std::move(value) : VarAsType(value, element);
+      try {
+        data.At(i) = element == varVariant ? std::move(value) : VarAsType(value, element);
+      } catch (const Exception& e) {  // e.g. a text in an array of objects
+        Malformed(e.Message());
+      }
     }
     return array;
   }
@@ -281,8 +286,15 @@ bool ReadRemoteFrame(int socket, std::string& body, std::uint32_t maxSize) {
   if (size == 0 || size > maxSize)
     throw ERemoteProtocolError("Refused a message of " + std::to_string(size) + " bytes (limit " +
                                std::to_string(maxSize) + ")");
-  body.resize(size);
-  if (!ReadExactly(socket, body.data(), size)) throw ERemoteProtocolError("The connection ended inside a message");
+  // The body grows with the bytes that arrive, not with the declared size: a
+  // peer that announces a large message and sends nothing costs nothing.
+  body.clear();
+  char chunk[16 * 1024];
+  while (body.size() < size) {
+    const std::size_t want = std::min<std::size_t>(sizeof chunk, size - body.size());
+    if (!ReadExactly(socket, chunk, want)) throw ERemoteProtocolError("The connection ended inside a message");
+    body.append(chunk, want);
+  }
   return true;
 }
 

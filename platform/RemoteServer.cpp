@@ -1,6 +1,7 @@
 #include "RemoteServer.h"
 
 #include "RemoteProtocol.h"
+#include "StrUtils.h"
 
 #include <arpa/inet.h>
 #include <fcntl.h>
@@ -14,12 +15,30 @@
 
 namespace {
 
+// Messages may quote what the client sent; bytes that are not UTF-8 go back
+// as U+FFFD, never as they came.
+std::string ValidUtf8(const std::string& text) {
+  std::string out;
+  for (std::size_t pos = 0; pos < text.size();) Utf8Append(out, Utf8Decode(text, pos));
+  return out;
+}
+
 TRemoteReply ErrorReply(const std::string& cls, const std::string& message) {
   TRemoteReply reply;
   reply.Ok = false;
-  reply.ErrorClass = cls;
-  reply.ErrorMessage = message;
+  reply.ErrorClass = ValidUtf8(cls);
+  reply.ErrorMessage = ValidUtf8(message);
   return reply;
+}
+
+// An answer too large for one message becomes an error the client can show,
+// instead of a connection that closes without a word.
+std::string EncodeWithinLimit(const TRemoteReply& reply) {
+  std::string body = EncodeRemoteReply(reply);
+  if (body.size() <= RemoteMaxFrameSize) return body;
+  return EncodeRemoteReply(ErrorReply("ERemoteProtocolError", "The answer of " + std::to_string(body.size()) +
+                                                                  " bytes exceeds the message limit of " +
+                                                                  std::to_string(RemoteMaxFrameSize) + " bytes"));
 }
 
 // One call: decode, invoke, and the reply with the by-ref arguments.
@@ -148,7 +167,7 @@ void TRemoteServer::Serve(TConnection& c) {
         WriteRemoteFrame(c.Socket, EncodeRemoteReply(ErrorReply(e.ClassName(), e.Message())));
         break;
       }
-      WriteRemoteFrame(c.Socket, EncodeRemoteReply(Answer(object.get(), creationError, body)));
+      WriteRemoteFrame(c.Socket, EncodeWithinLimit(Answer(object.get(), creationError, body)));
     }
   } catch (const std::exception&) {
     // The client went away mid-reply; nothing is left to answer.

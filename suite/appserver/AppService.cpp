@@ -1,5 +1,7 @@
 #include "AppService.h"
 
+#include "AsciiText.h"
+
 #include <cctype>
 #include <ctime>
 #include <strings.h>
@@ -28,6 +30,13 @@ std::string PrefixPattern(const std::string& text) {
 const char* const kAuditColumns[] = {"COMPANY", "CREATOR", "USR_GROUP", "CREATE_DATE", "FLAG", "TA001",
                                      "TA002", "TA003", "TA004", "TA005", "TA006"};
 
+// Bytes a cell takes in an answer, near enough to keep answers bounded.
+std::size_t CellBytes(const TDbValue& cell) {
+  if (const auto* text = std::get_if<std::string>(&cell)) return text->size() + 8;
+  if (const auto* blob = std::get_if<TBlob>(&cell)) return blob->Bytes.size() + 8;
+  return 16;
+}
+
 }  // namespace
 
 std::string TodayText() {
@@ -54,9 +63,22 @@ TDbValue TAppService::Fit(const std::string& table, const std::string& column, c
   return FitToColumn(c->Info, value);
 }
 
-std::vector<std::vector<TDbValue>> TAppService::Select(const std::string& sql) {
-  const auto q = TranslateSelect(sql, FSqlType, FDb->Kind(), Catalog().Resolver());
-  return FDb->QueryReadOnly(q.Sql, {}).Rows;
+TTranslatedQuery TAppService::Translate(const std::string& sql) {
+  return TranslateSelect(sql, FSqlType, FDb->Kind(), Catalog().Resolver(), kMaxAnswerRows + 1);
+}
+
+TRowSet TAppService::Select(const TTranslatedQuery& query) {
+  TRowSet rows = FDb->QueryReadOnly(query.Sql, {});
+  if (rows.Rows.size() > kMaxAnswerRows)
+    throw EAppServerError("the answer has more than " + std::to_string(kMaxAnswerRows) +
+                          " rows; narrow the conditions");
+  std::size_t bytes = 0;
+  for (const auto& row : rows.Rows)
+    for (const auto& cell : row) bytes += CellBytes(cell);
+  if (bytes > kMaxAnswerBytes)
+    throw EAppServerError("the answer has more than " + std::to_string(kMaxAnswerBytes / (1024 * 1024)) +
+                          " MiB; narrow the conditions");
+  return rows;
 }
 
 void TAppService::Connect(const std::vector<std::string>& args) {
@@ -152,8 +174,8 @@ TDataPacket TAppService::DataRequest(const std::string& provider, const std::str
   if (strcasecmp(provider.c_str(), "Provider1") != 0 && strcasecmp(provider.c_str(), "Provider2") != 0 &&
       strcasecmp(provider.c_str(), "pvdTemp") != 0)
     throw EAppServerError("unknown data provider " + provider);
-  const auto q = TranslateSelect(request, FSqlType, FDb->Kind(), Catalog().Resolver());
-  return Packet(FDb->QueryReadOnly(q.Sql, {}), q.Columns);
+  const auto q = Translate(request);
+  return Packet(Select(q), q.Columns);
 }
 
 void TAppService::LoadTable(const std::string& user, const std::string& program) {
@@ -331,11 +353,7 @@ int TAppService::UpdatePrintCount(const std::vector<std::string>& keys) {
 
 std::vector<std::vector<TDbValue>> TAppService::QueryNamed(const std::string& table, const std::string& key,
                                                           const std::vector<std::string>& params) {
-  const std::string t = [&] {
-    std::string u;
-    for (char ch : Trimmed(table)) u += static_cast<char>(std::toupper(static_cast<unsigned char>(ch)));
-    return u + " " + Trimmed(key);
-  }();
+  const std::string t = AsciiUpper(Trimmed(table)) + " " + Trimmed(key);
   auto p = [&](size_t i) { return TDbValue{Trimmed(TextAt(params, i))}; };
   if (t == "ADMMB 01")  // element 7 is the English name
     return FDb->Query("SELECT MB002, MB003, MB004, MB005, MB006, MB007, MB008, MB009 FROM ADMMB WHERE MB001 = ?", {p(0)}).Rows;
@@ -380,6 +398,6 @@ std::vector<std::pair<std::string, std::string>> TAppService::GetSysInfo(const s
   return settings;
 }
 
-std::vector<std::vector<TDbValue>> TAppService::SimpleSql(const std::string& sql) { return Select(sql); }
+std::vector<std::vector<TDbValue>> TAppService::SimpleSql(const std::string& sql) { return Select(Translate(sql)).Rows; }
 
 }  // namespace Appserver

@@ -12,6 +12,11 @@ namespace Appserver {
 
 KESR_DECLARE_EXCEPTION(EAppServerError, Exception);
 
+// The most one answer to a SELECT may carry: a larger answer is refused with
+// a clear error before it can exhaust the server or outgrow a message.
+constexpr std::uint64_t kMaxAnswerRows = 200000;
+constexpr std::size_t kMaxAnswerBytes = 32u * 1024u * 1024u;
+
 struct TPacketField {
   TColumnInfo Info;
   std::string Label;  // the column's caption in the ERP's dictionary, else its name
@@ -89,7 +94,9 @@ private:
   std::string Table(const std::string& name) { return Catalog().Physical(name); }
   TDbValue Fit(const std::string& table, const std::string& column, const std::string& value) const;
   TDataPacket Packet(const TRowSet& rows, const std::vector<TOutputColumn>& columns) const;
-  std::vector<std::vector<TDbValue>> Select(const std::string& sql);
+  TTranslatedQuery Translate(const std::string& sql);
+  // Runs a translated query, refusing an answer beyond the limits above.
+  TRowSet Select(const TTranslatedQuery& query);
 
   std::unique_ptr<IDatabase> FDb;
   const TErpSchema& FSchema;

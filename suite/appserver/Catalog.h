@@ -1,7 +1,7 @@
 #pragma once
 // The tables one company's session may read: the ERP's tables by their names
-// (with or without "$$") and the two catalogue views, with their columns from
-// the database's own catalogue.
+// (with or without "$$") and the two catalogue views limited to those tables,
+// with their columns from the database's own catalogue.
 #include "ErpSchema.h"
 #include "SqlTranslator.h"
 
@@ -22,6 +22,8 @@ public:
   const TErpSchema& Schema() const { return FSchema; }
 
 private:
+  std::string OwnCatalogue(const std::string& view) const;
+
   IDatabase& FDb;
   const TErpSchema& FSchema;
   std::string FCompany;

@@ -1,5 +1,7 @@
 #include "ErpSchema.h"
 
+#include "AsciiText.h"
+
 #include <cctype>
 #include <cstdlib>
 #include <filesystem>
@@ -224,9 +226,7 @@ void CheckCompanyCode(const std::string& company) {
 }
 
 std::string CompanyTableName(const std::string& company, const std::string& table) {
-  std::string name = company + "_" + table;
-  for (auto& ch : name) ch = static_cast<char>(std::toupper(static_cast<unsigned char>(ch)));
-  return name;
+  return AsciiUpper(company + "_" + table);
 }
 
 int StorageWidth(const std::string& utf8) {

@@ -1,6 +1,7 @@
 #include "SqlLexer.h"
 
 #include <cctype>
+#include <cstdio>
 #include <cstring>
 #include <strings.h>
 
@@ -25,6 +26,14 @@ std::vector<TToken> Tokenize(const std::string& sql) {
   size_t i = 0;
   const size_t n = sql.size();
   auto at = [&](size_t k) -> unsigned char { return k < n ? static_cast<unsigned char>(sql[k]) : 0; };
+  for (size_t k = 0; k < n; ++k) {
+    const unsigned char ch = at(k);
+    if ((ch < 0x20 && ch != '\t' && ch != '\n' && ch != '\r') || ch == 0x7F) {
+      char code[8];
+      std::snprintf(code, sizeof code, "0x%02X", ch);
+      Fail(std::string("control character ") + code + " in the statement", k);
+    }
+  }
   while (i < n) {
     const unsigned char ch = at(i);
     if (std::isspace(ch)) {
@@ -90,10 +99,21 @@ std::vector<TToken> Tokenize(const std::string& sql) {
   return tokens;
 }
 
-std::string QuoteLiteral(const std::string& text) {
-  std::string out = "'";
-  for (char ch : text) out += ch == '\'' ? "''" : std::string(1, ch);
-  return out + "'";
+namespace {
+
+std::string Quoted(const std::string& text, char quote) {
+  std::string out(1, quote);
+  for (char ch : text) {
+    out += ch;
+    if (ch == quote) out += quote;
+  }
+  return out + quote;
 }
+
+}  // namespace
+
+std::string QuoteLiteral(const std::string& text) { return Quoted(text, '\''); }
+
+std::string QuoteIdentifier(const std::string& name) { return Quoted(name, '"'); }
 
 }  // namespace Appserver

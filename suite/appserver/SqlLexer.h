@@ -18,9 +18,12 @@ struct TToken {
   bool Is(const char* word) const;  // a word or symbol, ignoring case
 };
 
-// Comments are dropped; any character outside the language is an error.
+// Comments are dropped; any character outside the language, and any control
+// character but blanks and line ends, is an error.
 std::vector<TToken> Tokenize(const std::string& sql);
 
 std::string QuoteLiteral(const std::string& text);
+// A name as a quoted identifier, whatever characters it holds.
+std::string QuoteIdentifier(const std::string& name);
 
 }  // namespace Appserver

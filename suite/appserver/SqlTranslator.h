@@ -8,6 +8,7 @@
 #include "Database.h"
 #include "SqlLexer.h"
 
+#include <cstdint>
 #include <functional>
 #include <optional>
 
@@ -33,7 +34,8 @@ struct TTranslatedQuery {
   std::vector<TOutputColumn> Columns;
 };
 
+// rowLimit > 0 caps the rows the backend may produce (TOP still applies when smaller).
 TTranslatedQuery TranslateSelect(const std::string& sql, int dialect, TBackendKind target,
-                                 const TTableResolver& resolver);
+                                 const TTableResolver& resolver, std::uint64_t rowLimit = 0);
 
 }  // namespace Appserver

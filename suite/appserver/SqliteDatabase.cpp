@@ -1,5 +1,7 @@
 #include "SqliteDatabase.h"
 
+#include "AsciiText.h"
+
 #include <sqlite3.h>
 
 #include <cctype>
@@ -81,8 +83,7 @@ bool OnlyBlanks(const char* tail) {
 TColumnInfo ParseDeclaredType(const std::string& name, const std::string& declared) {
   TColumnInfo info;
   info.Name = name;
-  std::string type;
-  for (char ch : declared) type += static_cast<char>(std::toupper(static_cast<unsigned char>(ch)));
+  const std::string type = AsciiUpper(declared);
   int a = 0, b = 0;
   const auto open = type.find('(');
   if (open != std::string::npos) std::sscanf(type.c_str() + open, "(%d,%d", &a, &b);
@@ -107,6 +108,9 @@ TSqliteDatabase::TSqliteDatabase(const std::string& path) {
   }
   // Several sessions write one file: wait for a busy writer instead of failing.
   sqlite3_busy_timeout(FDb, 10000);
+  // No value the server reads or writes is larger than a message; a query
+  // that builds a larger one (nested REPLACE) fails instead of eating memory.
+  sqlite3_limit(FDb, SQLITE_LIMIT_LENGTH, 64 * 1024 * 1024);
   sqlite3_create_function(FDb, "RPAD", -1, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr, RpadFunction, nullptr, nullptr);
   sqlite3_create_function(FDb, "LPAD", -1, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr, LpadFunction, nullptr, nullptr);
   ExecuteScript("PRAGMA journal_mode=WAL; PRAGMA case_sensitive_like=ON;");

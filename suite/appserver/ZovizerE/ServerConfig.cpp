@@ -1,5 +1,7 @@
 #include "ServerConfig.h"
 
+#include "AsciiText.h"
+
 #include "IniFile.h"
 
 #include "PgDatabase.h"
@@ -17,11 +19,6 @@ const char* const PasswordErrorText = "ZN_Say_Password_Error";
 namespace {
 
 const char* const kEmptyPassword = "ZN_Say_NoPassWord_ThePassWordIsEmpty";
-
-std::string Upper(std::string s) {
-  for (auto& ch : s) ch = static_cast<char>(std::toupper(static_cast<unsigned char>(ch)));
-  return s;
-}
 
 std::string Value(const TIniFile& ini, const char* section, const char* key, const std::string& fallback) {
   return ini.ReadString(section, key, fallback);
@@ -88,7 +85,7 @@ TServerConfig TServerConfig::Read(const std::string& iniPath) {
   if (!std::filesystem::exists(iniPath)) return c;
   const TIniFile ini(iniPath);
   const char* db = "DBE Setting";
-  c.DbType = Upper(Value(ini, db, "MainDBType", c.DbType));
+  c.DbType = AsciiUpper(Value(ini, db, "MainDBType", c.DbType));
   if (c.DbType != "SQLITE" && c.DbType != "POSTGRESQL")
     throw EConfigError("OrvaneS.ini: MainDBType=" + c.DbType + " is not served; use SQLITE or POSTGRESQL");
   c.ServerName = Value(ini, db, "MainServerName", c.ServerName);

@@ -11,6 +11,7 @@ public:
   explicit TDaemon(const std::vector<std::string>& ini, const std::vector<std::string>& arguments = {});
   ~TDaemon();
   int Port() const { return FPort; }
+  int Pid() const { return FPid; }
   // SIGTERM and wait: the exit status, and what the program printed.
   int Stop();
   const std::string& Output() const { return FOutput; }

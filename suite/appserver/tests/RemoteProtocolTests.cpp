@@ -89,6 +89,7 @@ TEST(RemoteProtocol, MalformedBodiesAreRefused) {
       Bytes("\x94\x01\xa1M\x00\x91\x92\xc3\x91\xcd\x10\x00"),  // unknown variant type
       Bytes("\x94\x01\xa1M\x00\x91\x92\xc2\x93\xcd\x20\x0c\x92\x00\x05\x90"),  // 6 elements by the bounds, none sent
       Bytes("\x94\x01\xa1M\x00\xdd\xff\xff\xff\xff"),  // claims 4 billion arguments
+      Bytes("\x94\x01\xa1M\x00\x91\x92\xc2\x93\xcd\x20\x09\x92\x00\x00\x91\x92\x08\xa1x"),  // a text in an array of objects
   };
   for (const auto& body : bodies) EXPECT_THROW(DecodeRemoteCall(body), ERemoteProtocolError) << testing::PrintToString(body);
   // Nesting deeper than the limit is refused on both sides.

@@ -1,6 +1,8 @@
 // The server's call contracts, the same suite in process on SQLite, through
 // the daemon over TCP, and in process on PostgreSQL.
+#include "AsciiText.h"
 #include "Daemon.h"
+#include "ErrorText.h"
 #include "PgDatabase.h"
 #include "RemoteClient.h"
 #include "RemoteProtocol.h"
@@ -8,6 +10,7 @@
 #include "TestDatabases.h"
 #include "ZovizerServer.h"
 
+#include "CodePage.h"
 #include "ComObj.h"
 #include "Registry.h"
 #include "StrUtils.h"
@@ -208,6 +211,48 @@ TEST_P(TServerSuite, SchemesAndTheAuditRow) {
   EXPECT_EQ(Count(s, "SELECT COUNT(*) FROM $$ADMTA"), audits + 1);
 }
 
+// The probes of an attacker on every transport and backend: each gets a clear
+// error or a harmless answer, and the session goes on serving.
+TEST_P(TServerSuite, HostileRequestsGetClearErrorsOrHarmlessAnswers) {
+  Variant s = Connected();
+  auto request = [&](const std::string& sql) { return OleCall(s, "DataRequest", {"Provider1", sql.c_str()}); };
+  auto simpleSql = [&](const std::string& sql) {
+    Variant params = VarArrayOf({sql.c_str(), "x"});
+    return OleCall(s, "GetCounter", {"SimpleSql", VarRef(params), VarArrayOf({"DEMOA", "DEMO"})});
+  };
+  const std::string deep = "SELECT TC001 FROM $$COPTC WHERE " + std::string(8000, '(') + "1=1" + std::string(8000, ')');
+  EXPECT_NE(ErrorTextOf<Exception>([&] { request(deep); }).find("nests deeper"), std::string::npos);
+  EXPECT_NE(ErrorTextOf<Exception>([&] { simpleSql(deep); }).find("nests deeper"), std::string::npos);
+  // Just within the bound, the deepest tree still translates and runs on a session's thread.
+  std::string chain = "SELECT COUNT(*) FROM $$COPTC WHERE 1=1";
+  for (int i = 0; i < 190; ++i) chain += " AND 1=1";
+  EXPECT_EQ(Count(s, chain), Count(s, "SELECT COUNT(*) FROM $$COPTC"));
+
+  // A label that tries to add a query, a sleep or another company's count
+  // stays one column named by the text.
+  for (const char* label : {"X, (SELECT GROUP_CONCAT(NAME) FROM SQLITE_MASTER) AS Y", "X, PG_SLEEP(5) AS Y",
+                            "X, (SELECT COUNT(*) FROM DEMOB_COPTC) AS Y"}) {
+    const Variant packet = request(std::string("SELECT TOP 1 TC001 '") + label + "' FROM $$COPTC");
+    ASSERT_EQ(VarArrayHighBound(packet[0], 1), 0) << label;
+    EXPECT_EQ(VarToStr(packet[0][0][0]), AsciiUpper(label));
+    EXPECT_EQ(VarArrayHighBound(packet[1][0], 1), 0) << label;
+  }
+  for (const char* refused : {"SELECT PG_SLEEP(5) FROM $$COPTC", "SELECT PG_TERMINATE_BACKEND(1) FROM $$COPTC",
+                              "SELECT LO_CREATE(0) FROM $$COPTC", "SELECT COUNT(*) FROM DEMOB_COPTC",
+                              "SELECT current_user FROM $$COPTC"})
+    EXPECT_NE(ErrorTextOf<Exception>([&] { request(refused); }), "(no exception)") << refused;
+
+  // The catalogue views show the shared tables and this company's only.
+  EXPECT_EQ(Count(s, "SELECT COUNT(*) FROM sysobjects WHERE name LIKE 'DEMOB%'"), 0);
+  EXPECT_GT(Count(s, "SELECT COUNT(*) FROM sysobjects WHERE name LIKE 'DEMOA%'"), 0);
+  EXPECT_EQ(Count(s, "SELECT COUNT(*) FROM syscolumns WHERE id NOT IN (SELECT id FROM sysobjects)"), 0);
+
+  // An answer beyond the row limit is an error, not an exhausted server.
+  const std::string crossJoin = "SELECT TOP 3000000 A.TC001, B.TC002 FROM $$COPTC A, $$COPTC B, $$COPTC C, $$COPTC D";
+  EXPECT_NE(ErrorTextOf<Exception>([&] { request(crossJoin); }).find("rows; narrow the conditions"), std::string::npos);
+  EXPECT_GT(Count(s, "SELECT COUNT(*) FROM $$COPTC"), 0);
+}
+
 INSTANTIATE_TEST_SUITE_P(Transports, TServerSuite,
                          ::testing::Values(TTransport::InProcessSqlite, TTransport::DaemonSqlite,
                                            TTransport::InProcessPostgres),
@@ -265,6 +310,44 @@ TEST(Daemon, RefusesMalformedFramesAndKeepsServing) {
     });
   for (auto& t : clients) t.join();
   EXPECT_EQ(answered, 4);
+}
+
+long ResidentKiB(int pid) {
+  std::ifstream status("/proc/" + std::to_string(pid) + "/status");
+  for (std::string line; std::getline(status, line);)
+    if (line.rfind("VmRSS:", 0) == 0) return std::stol(line.substr(6));
+  return -1;
+}
+
+// A message is read as its bytes arrive: peers that announce the largest
+// message and send little cost the daemon little.
+TEST(Daemon, AnnouncedMessagesCostOnlyTheBytesThatArrive) {
+  TDaemon& daemon = SharedDaemon();
+  const long before = ResidentKiB(daemon.Pid());
+  std::vector<int> peers;
+  for (int i = 0; i < 16; ++i) {
+    const int s = RawConnect(daemon.Port());
+    const std::uint32_t size = RemoteMaxFrameSize;
+    const unsigned char head[] = {static_cast<unsigned char>(size >> 24), static_cast<unsigned char>(size >> 16),
+                                  static_cast<unsigned char>(size >> 8), static_cast<unsigned char>(size)};
+    ASSERT_EQ(write(s, head, 4), 4);
+    ASSERT_EQ(write(s, std::string(1000, 'x').data(), 1000), 1000);
+    peers.push_back(s);
+  }
+  // One ordinary call on a fresh connection is answered after all of them.
+  Variant server(std::make_shared<TRemoteObject>("127.0.0.1", daemon.Port()));
+  EXPECT_EQ(OleGetProperty(server, "SQLType").AsInteger(), 0);
+  EXPECT_LT(ResidentKiB(daemon.Pid()) - before, 64 * 1024);
+  for (int s : peers) close(s);
+}
+
+// Error texts quote what the client sent; bytes that are not UTF-8 do not come back.
+TEST(Daemon, ErrorRepliesAreValidUtf8) {
+  Variant server(std::make_shared<TRemoteObject>("127.0.0.1", SharedDaemon().Port()));
+  OleCall(server, "Connect", {VarArrayOf({"KESR52", "DS", "DEMOA", "DEMO", "COPTC"})});
+  const std::string message = ErrorTextOf<Exception>([&] { OleCall(server, "DataRequest", {"Provider1", "SELECT \xff\xfe FROM $$COPTC"}); });
+  EXPECT_NE(message, "(no exception)");
+  EXPECT_TRUE(IsValidUtf8(message)) << message;
 }
 
 TEST(Daemon, StopsGracefullyOnSigterm) {
