@@ -181,7 +181,7 @@ std::unique_ptr<TPageContent> DecodePage(std::string_view Bytes, const TPageShar
         t.Lines.reserve(static_cast<std::size_t>(lines));
         for (std::int64_t l = 0; l < lines; ++l) {
           const int top = r.Int32();
-          t.Lines.push_back({r.Text(), top});
+          t.Lines.push_back({TPageString(r.Text()), top});
         }
         page->Add(std::move(t));
         break;

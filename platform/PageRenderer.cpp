@@ -87,7 +87,7 @@ public:
     const unsigned align = text.Alignment == taCenter ? DT_CENTER : text.Alignment == taRightJustify ? DT_RIGHT : DT_LEFT;
     for (const TPageTextLine& line : text.Lines) {
       TRect r{clip.Left, FScale.Y(line.Top), clip.Right, FScale.Y(line.Top + text.LineHeight)};
-      FCanvas.DrawText(line.Text, r, align | DT_SINGLELINE | DT_NOPREFIX | DT_NOCLIP);
+      FCanvas.DrawText(line.Text.Str(), r, align | DT_SINGLELINE | DT_NOPREFIX | DT_NOCLIP);
     }
   }
 

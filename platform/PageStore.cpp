@@ -2,11 +2,21 @@
 
 #include <cerrno>
 #include <cstdlib>
+#include <ostream>
 #include <unistd.h>
 
 #include "Bitmap.h"
 #include "PageEncoding.h"
 #include "Paths.h"
+
+// ---- TPageString ------------------------------------------------------------
+
+const std::string& TPageString::Str() const {
+  static const std::string empty;
+  return FText ? *FText : empty;
+}
+
+std::ostream& operator<<(std::ostream& Out, const TPageString& Text) { return Out << Text.Str(); }
 
 // ---- TPageShares ------------------------------------------------------------
 
@@ -76,7 +86,8 @@ std::size_t PageBytes(const TPageContent& Page) {
     if (const auto* text = std::get_if<TPageText>(&item)) {
       bytes += text->Lines.capacity() * sizeof(TPageTextLine);
       for (const TPageTextLine& line : text->Lines) {
-        if (line.Text.capacity() > 15) bytes += line.Text.capacity() + 1;  // beyond the string itself
+        const std::string& text = line.Text.Str();
+        bytes += 16 + sizeof(std::string) + (text.capacity() > 15 ? text.capacity() + 1 : 0);
       }
     }
   return bytes;

@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <deque>
+#include <iosfwd>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -56,9 +57,25 @@ struct TPageShape {
   TColor BrushColor = 0xFFFFFF;
 };
 
+// An immutable text: copying a line or a text item copies a reference.
+class TPageString {
+public:
+  TPageString() = default;
+  explicit TPageString(std::string Text) : FText(std::make_shared<const std::string>(std::move(Text))) {}
+  const std::string& Str() const;
+  operator const std::string&() const { return Str(); }
+  friend bool operator==(const TPageString& A, const TPageString& B) { return A.Str() == B.Str(); }
+  friend bool operator==(const TPageString& A, const std::string& B) { return A.Str() == B; }
+
+private:
+  std::shared_ptr<const std::string> FText;
+};
+
+std::ostream& operator<<(std::ostream& Out, const TPageString& Text);
+
 // One line of a text item; it is aligned within Clip's width at Top.
 struct TPageTextLine {
-  std::string Text;
+  TPageString Text;
   int Top = 0;
 };
 

@@ -37,7 +37,7 @@ TPageText LayoutText(const std::string& Text, const TRect& Box, const TFont& Fon
   int top = Box.Top;
   for (TTextLine& line : BreakTextLines(Text, Box.Width(), WordWrap, false, measure)) {
     if (top >= Box.Bottom) break;
-    item.Lines.push_back({std::move(line.Text), top});
+    item.Lines.push_back({TPageString(std::move(line.Text)), top});
     top += item.LineHeight;
   }
   return item;

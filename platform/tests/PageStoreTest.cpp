@@ -115,7 +115,7 @@ TEST(PageEncodingTest, EveryItemKindComesBackAsItWasAndDamageIsRefused) {
   text.Font = shares.Font(TPageFont{"宋体", -13, {fsBold}, 0x0000FF, GB2312_CHARSET});
   text.Alignment = taCenter;
   text.LineHeight = 15;
-  text.Lines = {{"唛头 MARK", 0}, {"", 15}};
+  text.Lines = {{TPageString("唛头 MARK"), 0}, {TPageString(""), 15}};
   page.Add(text);
   page.Add(TPagePicture{Rect(10, 10, 20, 20), bitmap, true, false});
 
