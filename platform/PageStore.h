@@ -2,10 +2,13 @@
 // The generated pages of a report. Each page is a display list in page
 // pixels (1/96 inch at zoom 100) - texts already broken into lines, fills,
 // lines, shapes and pictures - so it can be drawn at any resolution later
-// without running the report again. A store holds thousands of pages, so
-// what repeats is shared rather than copied: one font record per distinct
-// font, one copy of a text that recurs from page to page, one bitmap per
+// without running the report again. A store may hold tens of thousands of
+// pages: finished pages wait as bytes in a temporary file, and what pages
+// share stays in memory once: one record per distinct font, one bitmap per
 // picture while it is unchanged.
+#include <cstdint>
+#include <cstdio>
+#include <deque>
 #include <iosfwd>
 #include <memory>
 #include <string>
@@ -54,15 +57,13 @@ struct TPageShape {
   TColor BrushColor = 0xFFFFFF;
 };
 
-// An immutable text that pages share: copying it copies a reference.
+// An immutable text: copying a line or a text item copies a reference.
 class TPageString {
 public:
   TPageString() = default;
   explicit TPageString(std::string Text) : FText(std::make_shared<const std::string>(std::move(Text))) {}
   const std::string& Str() const;
   operator const std::string&() const { return Str(); }
-  bool SharesWith(const TPageString& Other) const { return FText == Other.FText; }
-  long UseCount() const { return FText.use_count(); }
   friend bool operator==(const TPageString& A, const TPageString& B) { return A.Str() == B.Str(); }
   friend bool operator==(const TPageString& A, const std::string& B) { return A.Str() == B; }
 
@@ -96,22 +97,24 @@ struct TPagePicture {
 
 using TPageItem = std::variant<TPageFill, TPageLine, TPageShape, TPageText, TPagePicture>;
 
-// The fonts and recurring texts of a store's pages. Fonts are kept for the
-// whole generation (a report has few); a text is found again only on the
-// page it was last used on or the next, so texts that never recur (order
-// numbers) cost nothing beyond their page.
+// What the pages of a store share: one record per distinct font, and the
+// fonts and bitmaps numbered so that a page kept as bytes can name them.
 class TPageShares {
 public:
+  // The shared record equal to Font.
   std::shared_ptr<const TPageFont> Font(const TPageFont& Font);
-  TPageString Text(TPageString Text);
-  // Called when a page starts: texts of the page before last are forgotten.
-  void NextPage();
+  int FontIndex(const std::shared_ptr<const TPageFont>& Font);
+  int BitmapIndex(const std::shared_ptr<const TBitmap>& Bitmap);
+  // EListError for an index that was never handed out.
+  const std::shared_ptr<const TPageFont>& FontAt(int Index) const;
+  const std::shared_ptr<const TBitmap>& BitmapAt(int Index) const;
+  std::size_t MemoryUsed() const;
   void Clear();
 
 private:
-  using TTextMap = std::unordered_map<std::string_view, TPageString>;
   std::vector<std::shared_ptr<const TPageFont>> FFonts;
-  TTextMap FCurrent, FPrevious;
+  std::vector<std::shared_ptr<const TBitmap>> FBitmaps;
+  std::unordered_map<const void*, int> FIndexes;
 };
 
 struct TPageContent {
@@ -119,7 +122,7 @@ struct TPageContent {
   int Height = 0;
   std::vector<TPageItem> Items;
   // The store's shares when the page belongs to one; texts added are then
-  // given the shared font and line texts.
+  // given the shared font.
   TPageShares* Shares = nullptr;
   // Builds the item in place (no temporary variant to copy from).
   template <class T>
@@ -157,10 +160,12 @@ public:
   void EndGeneration(bool Cancelled);
   void Clear();
 
-  int PageCount() const { return static_cast<int>(FPages.size()); }
-  // 1-based; EListError outside 1..PageCount.
+  int PageCount() const { return static_cast<int>(FStored.size()) + (FCurrent ? 1 : 0); }
+  // 1-based; EListError outside 1..PageCount. Finished pages wait in a
+  // temporary file and are read back on demand: the reference stays valid
+  // until CachedPages other pages have been read or the store starts anew.
   const TPageContent& Page(int PageNumber) const;
-  TPageContent& Page(int PageNumber);
+  static constexpr int CachedPages = 16;
 
   TPageStoreStatus Status() const { return FStatus; }
   bool Finished() const { return FStatus == gsFinished; }
@@ -174,8 +179,10 @@ public:
   IPageProgress* Progress() const { return FProgress; }
   void SetProgress(IPageProgress* Value) { FProgress = Value; }
 
-  // Bytes the pages hold, each shared font, text and bitmap counted once.
+  // Bytes the store holds in memory (shared fonts and bitmaps once), and
+  // the bytes of its finished pages in the temporary file.
   std::size_t MemoryUsed() const;
+  std::uint64_t FileBytes() const { return FFileSize; }
 
   int PaperWidth() const { return FPaperWidth; }
   int PaperLength() const { return FPaperLength; }
@@ -183,11 +190,24 @@ public:
   double TopMargin() const { return FTopMargin; }
 
 private:
-  // Gives back what the last page reserved beyond its items.
-  void TrimLastPage();
+  struct TStoredPage {
+    std::uint64_t Offset = 0;
+    std::uint32_t Size = 0;
+  };
+  struct TFileCloser {
+    void operator()(std::FILE* File) const { std::fclose(File); }
+  };
+  // Moves the page being generated into the file.
+  void StoreCurrentPage();
+  void DropPages();
 
   TPageShares FShares;  // outlives the pages that point at it
-  std::vector<std::unique_ptr<TPageContent>> FPages;
+  std::unique_ptr<TPageContent> FCurrent;
+  std::vector<TStoredPage> FStored;
+  std::unique_ptr<std::FILE, TFileCloser> FFile;
+  std::uint64_t FFileSize = 0;
+  std::string FBuffer;
+  mutable std::deque<std::pair<int, std::unique_ptr<TPageContent>>> FCache;
   TPageStoreStatus FStatus = gsEmpty;
   bool FCancelRequested = false;
   IPageProgress* FProgress = nullptr;

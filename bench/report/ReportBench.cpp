@@ -1,9 +1,14 @@
-// 1,000 one-page sheets (one record each, as the shipping-mark format prints
-// them): generation into the page store, then every page drawn at 96 dpi
-// into a 16-bit bitmap freed after each page, as the page export does.
+// One-page shipping-mark sheets (one record each, as the shipping-mark
+// format prints them): generation into the page store, then every page drawn
+// at 96 dpi into a 16-bit bitmap freed after each page, as the page export
+// does; and a big run of 20,000 sheets with the store's bytes per page and
+// the peak memory against a run of 200.
 #include <benchmark/benchmark.h>
 #include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
+#include <algorithm>
 #include <memory>
 #include <string>
 
@@ -15,11 +20,13 @@
 namespace {
 
 constexpr int kSheets = 1000;
+constexpr int kBigRun = 20000;
+constexpr int kSmallRun = 200;
 
 // The reference sample sheet, one record per sheet.
 struct TSheetReport : TSampleSheet {
-  TSheetReport() {
-    for (int i = 1; i <= kSheets; ++i)
+  explicit TSheetReport(int Sheets) {
+    for (int i = 1; i <= Sheets; ++i)
       AppendOrder("220-2024" + std::to_string(100000 + i), "C" + std::to_string(i % 97));
   }
 };
@@ -30,9 +37,66 @@ long PeakRssKilobytes() {
   return usage.ru_maxrss;
 }
 
+// Peak resident memory of a fresh process (forked from this one before it
+// generated anything) that generates Sheets sheets; -1 on failure.
+long PeakKilobytesOfRun(int Sheets) {
+  int channel[2];
+  if (pipe(channel) != 0) return -1;
+  const pid_t child = fork();
+  if (child == 0) {
+    close(channel[0]);
+    UseFontEngineMetrics();
+    TSheetReport sheets(Sheets);
+    long peak = sheets.Report->Prepare() && sheets.Report->PageStore().PageCount() == Sheets ? PeakRssKilobytes() : -1;
+    const bool written = write(channel[1], &peak, sizeof peak) == static_cast<ssize_t>(sizeof peak);
+    _exit(written ? 0 : 1);
+  }
+  close(channel[1]);
+  long peak = -1;
+  if (child < 0 || read(channel[0], &peak, sizeof peak) != static_cast<ssize_t>(sizeof peak)) peak = -1;
+  close(channel[0]);
+  if (child > 0) waitpid(child, nullptr, 0);
+  return peak;
+}
+
+// First, so that the forked runs start from a process that has generated nothing.
+void BM_PeakMemory20000Against200Sheets(benchmark::State& state) {
+  long small = -1, big = -1;
+  for (auto _ : state) {
+    small = PeakKilobytesOfRun(kSmallRun);
+    big = PeakKilobytesOfRun(kBigRun);
+  }
+  if (small <= 0 || big <= 0) {
+    state.SkipWithError("a forked run failed");
+    return;
+  }
+  state.counters["peak_mb_200"] = static_cast<double>(small) / 1024.0;
+  state.counters["peak_mb_20000"] = static_cast<double>(big) / 1024.0;
+  state.counters["peak_ratio"] = static_cast<double>(big) / static_cast<double>(small);
+}
+BENCHMARK(BM_PeakMemory20000Against200Sheets)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+// Generation only, at 1,000 and 20,000 sheets: pages per second, and what
+// the page store holds per page in memory and in its file.
+void BM_GenerateSheets(benchmark::State& state) {
+  UseFontEngineMetrics();
+  TSheetReport sheets(static_cast<int>(state.range(0)));
+  std::int64_t pages = 0;
+  for (auto _ : state) {
+    if (!sheets.Report->Prepare()) state.SkipWithError("generation did not finish");
+    pages += sheets.Report->PageStore().PageCount();
+  }
+  const TPageStore& store = sheets.Report->PageStore();
+  const double stored = std::max(1, store.PageCount());
+  state.counters["pages_per_second"] = benchmark::Counter(static_cast<double>(pages), benchmark::Counter::kIsRate);
+  state.counters["store_bytes_per_page"] = static_cast<double>(store.MemoryUsed()) / stored;
+  state.counters["file_bytes_per_page"] = static_cast<double>(store.FileBytes()) / stored;
+}
+BENCHMARK(BM_GenerateSheets)->Arg(kSheets)->Arg(kBigRun)->Unit(benchmark::kMillisecond)->Iterations(1);
+
 void BM_GenerateAndDraw1000Sheets(benchmark::State& state) {
   UseFontEngineMetrics();
-  TSheetReport sheets;
+  TSheetReport sheets(kSheets);
   std::int64_t pages = 0;
   for (auto _ : state) {
     if (!sheets.Report->Prepare()) state.SkipWithError("generation did not finish");
@@ -47,18 +111,6 @@ void BM_GenerateAndDraw1000Sheets(benchmark::State& state) {
   state.counters["peak_rss_mb"] = static_cast<double>(PeakRssKilobytes()) / 1024.0;
 }
 BENCHMARK(BM_GenerateAndDraw1000Sheets)->Unit(benchmark::kMillisecond)->Iterations(1);
-
-void BM_Generate1000Sheets(benchmark::State& state) {
-  UseFontEngineMetrics();
-  TSheetReport sheets;
-  std::int64_t pages = 0;
-  for (auto _ : state) {
-    sheets.Report->Prepare();
-    pages += sheets.Report->PageStore().PageCount();
-  }
-  state.counters["pages_per_second"] = benchmark::Counter(static_cast<double>(pages), benchmark::Counter::kIsRate);
-}
-BENCHMARK(BM_Generate1000Sheets)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 }  // namespace
 
