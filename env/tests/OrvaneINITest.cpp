@@ -6,6 +6,7 @@
 
 #include "BrevmarkU.h"
 #include "EnvFixture.h"
+#include "StringItems.h"
 
 namespace {
 
@@ -15,15 +16,9 @@ std::vector<std::string> Hosts(const Variant& list) {
   return hosts;
 }
 
-std::vector<std::string> Items(const TStrings& list) {
-  std::vector<std::string> items;
-  for (int i = 0; i < list.Count(); ++i) items.push_back(list[i]);
-  return items;
-}
-
 class ClientConfigTest : public ::testing::Test {
 protected:
-  TScratchFolder Install;
+  TTempDir Install;
   TEnvGuard CodePage{"KESR_CODEPAGE", "936"};
   TEnvGuard User{"USER", "wang"};
 };
@@ -167,7 +162,7 @@ TEST(ConfigCodePages, ModesFollowTheCodePages) {
   };
   for (const TCase& c : cases) {
     SCOPED_TRACE(std::string(c.System) + " " + (c.File ? c.File : "(no file)"));
-    TScratchFolder install;
+    TTempDir install;
     if (c.File) {
       install.Write("OrvaneC.ini", std::string("[CodePage]\r\n") + c.File + "\r\n");
       install.Write("OrvaneS.ini", std::string("[CodePage]\r\n") + c.File + "\r\n");
@@ -204,7 +199,7 @@ TEST(ConfigPaths, ResolveConfigPathKeepsAbsoluteAndPutsTheRestUnderTheBase) {
 }
 
 TEST(ConfigPaths, WorkFoldersAreResolvedInFileOrder) {
-  TScratchFolder install;
+  TTempDir install;
   TEnvGuard codePage{"KESR_CODEPAGE", "936"};
   const std::string section =
       "[WorkDLLPath]\r\nZ=C:\\Pkg\r\nA=\\\\srv\\share\\pkg\r\nM=\\Sub\r\nB=Rel\\Dir\r\n";
@@ -229,7 +224,7 @@ TEST(ConfigPaths, WorkFoldersAreResolvedInFileOrder) {
 }
 
 TEST(ConfigTruth, SupportCallBackAcceptsTheTruthWords) {
-  TScratchFolder install;
+  TTempDir install;
   TOrvaneRegistry registry({{"ClientPath", install.Path()}, {"ServerPath", install.Path()}});
   const std::pair<const char*, bool> cases[] = {
       {"1", true}, {"y", true}, {"Yes", true}, {"TRUE", true},
@@ -244,7 +239,7 @@ TEST(ConfigTruth, SupportCallBackAcceptsTheTruthWords) {
 }
 
 TEST(ServerConfig, DefaultsFillTheListedCellsOnly) {
-  TScratchFolder install;
+  TTempDir install;
   TOrvaneRegistry registry({{"ServerPath", install.Path() + "server"}});
   TOrvaneIniS ini;
   EXPECT_TRUE(ini.ReadConfig());
@@ -269,7 +264,7 @@ TEST(ServerConfig, DefaultsFillTheListedCellsOnly) {
 }
 
 TEST(ServerConfig, ReadsScrambledPasswordsAndFallsBackOnBadNumbers) {
-  TScratchFolder install;
+  TTempDir install;
   TOrvaneRegistry registry({{"ServerPath", install.Path()}});
   install.Write("OrvaneS.ini",
                 "[DBE Setting]\r\nMainAlias=Erp\r\nXXXXXX=" + EncodeSQLSa("s3cret") +
@@ -293,7 +288,7 @@ TEST(ServerConfig, ReadsScrambledPasswordsAndFallsBackOnBadNumbers) {
 }
 
 TEST(ServerConfig, DatabaseKindAndUnreadablePassword) {
-  TScratchFolder install;
+  TTempDir install;
   TOrvaneRegistry registry({{"ServerPath", install.Path()}, {"ClientPath", install.Path()}});
   const std::pair<const char*, int> kinds[] = {{"ORACLE", 1}, {"Db2", 2}, {"MSSQL", 0}, {"", 0}};
   for (const auto& [type, kind] : kinds) {
@@ -308,7 +303,7 @@ TEST(ServerConfig, DatabaseKindAndUnreadablePassword) {
 }
 
 TEST(ServerConfig, EveryReaderReadsAnew) {
-  TScratchFolder install;
+  TTempDir install;
   TOrvaneRegistry registry({{"ServerPath", install.Path()}});
   install.Write("OrvaneS.ini", "[ProductVersion]\r\nVersion=1.0\r\n");
   TOrvaneIniS first;
@@ -325,7 +320,7 @@ TEST(ServerConfig, EveryReaderReadsAnew) {
 namespace {
 
 TEST(ShippedConfiguration, SampleProfilesRead) {
-  TScratchFolder install;
+  TTempDir install;
   install.Write("OrvaneC.ini", ReadWholeFile(KESR_SOURCE_DIR "/data/config/OrvaneC.ini"));
   install.Write("OrvaneS.ini", ReadWholeFile(KESR_SOURCE_DIR "/data/appserver/OrvaneS.ini"));
   TOrvaneRegistry registry({{"ClientPath", install.Path()}, {"ServerPath", install.Path()}});
