@@ -2,6 +2,7 @@
 // A scratch installation for the configuration and log tests: a temporary
 // folder, the registry key of the suite pointing into it, and a fixed clock.
 #include <memory>
+#include <sstream>
 #include <string>
 #include <utility>
 #include <vector>

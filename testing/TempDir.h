@@ -1,5 +1,9 @@
 #pragma once
 // A fresh folder for one test, removed with everything in it afterwards.
+// Tests that write and read files there get the file-system headers with it.
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
 #include <string>
 
 class TTempDir {
