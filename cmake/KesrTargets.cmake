@@ -40,16 +40,16 @@ function(kesr_library target)
   endif()
 endfunction()
 
-# kesr_tests(<name> [DIR <folder>] [LABELS <labels...>] DEPS <targets...>)
-# The tests of <folder> (default: this folder), labelled <name> unless LABELS
+# kesr_tests(<name> [DIR <folder>] [LABEL <label>] DEPS <targets...>)
+# The tests of <folder> (default: this folder), labelled <name> unless LABEL
 # says otherwise. Every test binary links the shared test support library.
 function(kesr_tests name)
-  cmake_parse_arguments(ARG "" "DIR" "LABELS;DEPS" ${ARGN})
+  cmake_parse_arguments(ARG "" "DIR;LABEL" "DEPS" ${ARGN})
   if(NOT ARG_DIR)
     set(ARG_DIR ${CMAKE_CURRENT_SOURCE_DIR})
   endif()
-  if(NOT ARG_LABELS)
-    set(ARG_LABELS ${name})
+  if(NOT ARG_LABEL)
+    set(ARG_LABEL ${name})
   endif()
   file(GLOB test_sources CONFIGURE_DEPENDS ${ARG_DIR}/tests/*.cpp)
   if(NOT test_sources)
@@ -64,7 +64,7 @@ function(kesr_tests name)
     KESR_SOURCE_DIR="${PROJECT_SOURCE_DIR}"
     KESR_OUTPUT_DIR="${KESR_OUTPUT_DIR}")
   gtest_discover_tests(${test_target}
-    PROPERTIES LABELS "${ARG_LABELS}"
+    PROPERTIES LABELS ${ARG_LABEL}
     WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR}
     DISCOVERY_TIMEOUT 120)
 endfunction()

@@ -75,7 +75,7 @@ TEST(DynLibTest, ReportsWhatCouldNotBeLoaded) {
 
 TEST(DynLibTest, KnowsWhereModulesAndTheHostLie) {
   const std::string exe = ExeFileName();
-  EXPECT_EQ(fs::path(exe).filename(), "platform_tests");
+  EXPECT_EQ(fs::path(exe).filename(), "platform_core_tests");
   EXPECT_EQ(ExeFolder(), OutputDir + "/");
   EXPECT_EQ(ModuleFileNameOf(reinterpret_cast<const void*>(&ExeFileName)),
             OutputDir + "/libkplatform.so");
