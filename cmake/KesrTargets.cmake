@@ -40,24 +40,31 @@ function(kesr_library target)
   endif()
 endfunction()
 
-# kesr_tests(<label> DEPS <targets...>)
-function(kesr_tests label)
-  cmake_parse_arguments(ARG "" "" "DEPS" ${ARGN})
-  file(GLOB test_sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/tests/*.cpp)
+# kesr_tests(<name> [DIR <folder>] [LABEL <label>] DEPS <targets...>)
+# The tests of <folder> (default: this folder), labelled <name> unless LABEL
+# says otherwise. Every test binary links the shared test support library.
+function(kesr_tests name)
+  cmake_parse_arguments(ARG "" "DIR;LABEL" "DEPS" ${ARGN})
+  if(NOT ARG_DIR)
+    set(ARG_DIR ${CMAKE_CURRENT_SOURCE_DIR})
+  endif()
+  if(NOT ARG_LABEL)
+    set(ARG_LABEL ${name})
+  endif()
+  file(GLOB test_sources CONFIGURE_DEPENDS ${ARG_DIR}/tests/*.cpp)
   if(NOT test_sources)
     return()
   endif()
-  set(test_target ${label}_tests)
+  set(test_target ${name}_tests)
   add_executable(${test_target} ${test_sources})
-  target_link_libraries(${test_target} PRIVATE ${ARG_DEPS} GTest::gtest GTest::gmock GTest::gtest_main)
-  # Shared test fixtures: the platform's form fixture, and the folder's own.
-  target_include_directories(${test_target} PRIVATE ${PROJECT_SOURCE_DIR}/platform/tests ${CMAKE_CURRENT_SOURCE_DIR}/tests)
+  target_link_libraries(${test_target} PRIVATE ${ARG_DEPS} kesr_testing GTest::gtest GTest::gmock GTest::gtest_main)
+  target_include_directories(${test_target} PRIVATE ${ARG_DIR}/tests)
   target_compile_definitions(${test_target} PRIVATE
-    KESR_TEST_DATA_DIR="${CMAKE_CURRENT_SOURCE_DIR}/tests/data"
+    KESR_TEST_DATA_DIR="${ARG_DIR}/tests/data"
     KESR_SOURCE_DIR="${PROJECT_SOURCE_DIR}"
     KESR_OUTPUT_DIR="${KESR_OUTPUT_DIR}")
   gtest_discover_tests(${test_target}
-    PROPERTIES LABELS ${label}
+    PROPERTIES LABELS ${ARG_LABEL}
     WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR}
     DISCOVERY_TIMEOUT 120)
 endfunction()

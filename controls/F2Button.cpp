@@ -37,11 +37,8 @@ void TF2Button::SetF2Control(TWinControl* Value) {
       return;
     }
   }
-  if (FF2Control) FF2Control->RemoveFreeNotification(this);
   FF2Control = Value;
-  if (!Value) return;
-  Value->FreeNotification(this);
-  Align();
+  if (Value) Align();
 }
 
 void TF2Button::Align() {
@@ -59,11 +56,6 @@ void TF2Button::Click() {
   auto* form = dynamic_cast<TCustomForm*>(control->Owner());
   if (!form) form = GetParentForm(control);
   if (form) form->Perform(LookupRequestMessage, 0, reinterpret_cast<LPARAM>(control));
-}
-
-void TF2Button::Notification(TComponent* AComponent, TOperation Operation) {
-  TGSpeedButton::Notification(AComponent, Operation);
-  if (Operation == opRemove && AComponent == FF2Control) FF2Control = nullptr;
 }
 
 const TClass& TF2Button::StaticClass() {

@@ -29,12 +29,11 @@ public:
   // OnClick, then the look-up request for an enabled bound control that
   // takes the focus.
   void Click() override;
-  void Notification(TComponent* AComponent, TOperation Operation) override;
 
 private:
   void Align();
 
   bool FAutoAlign = true;
-  TWinControl* FF2Control = nullptr;
+  TComponentRef<TWinControl> FF2Control{this};
   std::uint8_t FGap = 2;
 };

@@ -60,6 +60,16 @@ bool InheritsFromName(const TObject* Object, std::string_view ClassName) {
   return Object && Object->ClassType().InheritsFrom(ClassName);
 }
 
+// A service object the host hands out by name, or Unassigned when the host
+// has none or fails: a missing service only switches its feature off.
+Variant HostServiceObject(const Variant& Session, const std::string& Name) {
+  try {
+    return OleCall(Session, Name);
+  } catch (const std::exception&) {
+    return Unassigned();
+  }
+}
+
 }  // namespace
 
 const TClass& TfrmBaseGene::StaticClass() {
@@ -257,27 +267,15 @@ void TfrmBaseGene::CreateSessionObjects() {
       FSession = Unassigned();
     }
   }
-  try {
-    FCounterObject = OleCall(FSession, "Com_Counter");
-  } catch (const std::exception&) {
-    FCounterObject = Unassigned();
-  }
+  FCounterObject = HostServiceObject(FSession, "Com_Counter");
   GetSysSetting("");
   CompanyTitle = GetSysSetting("ZNT002");
-  try {
-    FValidatorObject = OleCall(FSession, "Com_Validator");
-  } catch (const std::exception&) {
-    FValidatorObject = Unassigned();
-  }
+  FValidatorObject = HostServiceObject(FSession, "Com_Validator");
 }
 
 void TfrmBaseGene::CreateLookupObject() {
   if (!FOptionFlags.Contains(ofLookupWindow)) return;
-  try {
-    FLookupObject = OleCall(FSession, "Com_F2Window");
-  } catch (const std::exception&) {
-    FLookupObject = Unassigned();
-  }
+  FLookupObject = HostServiceObject(FSession, "Com_F2Window");
 }
 
 void TfrmBaseGene::HookFieldTexts() {

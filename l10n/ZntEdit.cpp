@@ -17,13 +17,6 @@ TZnDBEdit::TZnDBEdit(TComponent* AOwner) : TEdit(AOwner) {
   FEditLabel = new TLabel(this);
   FEditLabel->SetName("EditLabel");
   FEditLabel->SetFocusControl(this);
-  FEditLabel->FreeNotification(this);
-}
-
-TZnDBEdit::~TZnDBEdit() {
-  // The label is owned and dies with the edit; it must not call back.
-  if (FEditLabel) FEditLabel->RemoveFreeNotification(this);
-  if (FDataSource) FDataSource->RemoveFreeNotification(this);
 }
 
 void TZnDBEdit::SetLabelPosition(TLabelPosition Value) {
@@ -45,9 +38,7 @@ void TZnDBEdit::SetLabelCaption(const std::string& Value) {
 }
 
 void TZnDBEdit::SetDataSource(TDataSource* Value) {
-  if (FDataSource) FDataSource->RemoveFreeNotification(this);
   FDataSource = Value;
-  if (Value) Value->FreeNotification(this);
 }
 
 void TZnDBEdit::SetBounds(int ALeft, int ATop, int AWidth, int AHeight) {
@@ -85,13 +76,6 @@ void TZnDBEdit::PlaceLabel() {
   }
 }
 
-void TZnDBEdit::Notification(TComponent* AComponent, TOperation Operation) {
-  TEdit::Notification(AComponent, Operation);
-  if (Operation != opRemove) return;
-  if (AComponent == FEditLabel) FEditLabel = nullptr;
-  if (AComponent == FDataSource) FDataSource = nullptr;
-}
-
 // --------------------------------------------------------------- TZnBtnDBEdit
 
 TZnBtnDBEdit::TZnBtnDBEdit(TComponent* AOwner) : TZnDBEdit(AOwner) {
@@ -100,12 +84,7 @@ TZnBtnDBEdit::TZnBtnDBEdit(TComponent* AOwner) : TZnDBEdit(AOwner) {
   FButton->SetFlat(true);
   FButton->SetGlyphIndex(8);
   FButton->OnClick = TNotifyEvent(this, &TZnBtnDBEdit::ButtonClick);
-  FButton->FreeNotification(this);
   PlaceAttached();
-}
-
-TZnBtnDBEdit::~TZnBtnDBEdit() {
-  if (FButton) FButton->RemoveFreeNotification(this);
 }
 
 void TZnBtnDBEdit::SetButtonSpacing(int Value) {
@@ -158,10 +137,6 @@ void TZnBtnDBEdit::ButtonClick(TObject*) {
   if (form) form->Perform(TF2Button::LookupRequestMessage, 0, reinterpret_cast<LPARAM>(static_cast<TWinControl*>(this)));
 }
 
-void TZnBtnDBEdit::Notification(TComponent* AComponent, TOperation Operation) {
-  TZnDBEdit::Notification(AComponent, Operation);
-  if (Operation == opRemove && AComponent == FButton) FButton = nullptr;
-}
 
 // -------------------------------------------------------------- class tables
 

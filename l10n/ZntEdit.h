@@ -17,7 +17,6 @@ class TZnDBEdit : public TEdit {
   KESR_CLASS(TZnDBEdit, TEdit)
 public:
   explicit TZnDBEdit(TComponent* AOwner);
-  ~TZnDBEdit() override;
 
   // nullptr once the label has been destroyed.
   TLabel* EditLabel() const { return FEditLabel; }
@@ -38,7 +37,6 @@ public:
   void SetParent(TWinControl* AParent) override;
   void SetVisible(bool Value) override;
   void SetEnabled(bool Value) override;
-  void Notification(TComponent* AComponent, TOperation Operation) override;
 
 protected:
   virtual void PlaceAttached();
@@ -46,10 +44,10 @@ protected:
 private:
   void PlaceLabel();
 
-  TLabel* FEditLabel = nullptr;
+  TComponentRef<TLabel> FEditLabel{this};
   TLabelPosition FLabelPosition = lpLeft;
   int FLabelSpacing = 4;
-  TDataSource* FDataSource = nullptr;
+  TComponentRef<TDataSource> FDataSource{this};
   std::string FDataField;
 };
 
@@ -57,7 +55,6 @@ class TZnBtnDBEdit : public TZnDBEdit {
   KESR_CLASS(TZnBtnDBEdit, TZnDBEdit)
 public:
   explicit TZnBtnDBEdit(TComponent* AOwner);
-  ~TZnBtnDBEdit() override;
 
   // nullptr once the button has been destroyed.
   TGSpeedButton* F2Button() const { return FButton; }
@@ -74,7 +71,6 @@ public:
   void SetParent(TWinControl* AParent) override;
   void SetVisible(bool Value) override;
   void SetEnabled(bool Value) override;
-  void Notification(TComponent* AComponent, TOperation Operation) override;
 
 protected:
   void PlaceAttached() override;
@@ -82,6 +78,6 @@ protected:
 private:
   void ButtonClick(TObject* Sender);
 
-  TGSpeedButton* FButton = nullptr;
+  TComponentRef<TGSpeedButton> FButton{this};
   int FButtonSpacing = 2;
 };

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "../../platform/tests/EnvGuard.h"
+#include "EnvGuard.h"
 #include "LibStrs.h"
 #include "StringList.h"
 

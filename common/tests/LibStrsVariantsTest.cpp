@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "../../env/tests/EnvFixture.h"
+#include "EnvFixture.h"
 #include "LibStrs.h"
 
 namespace {
@@ -66,7 +66,7 @@ TEST(VariantCodePages, VarToWideCodePage) {
 }
 
 TEST(VariantCodePages, FailureIsLoggedAndKeepsTheValue) {
-  TScratchFolder install;
+  TTempDir install;
   TOrvaneRegistry registry({{"ClientPath", install.Path()}});
   TFixedClock clock;
   TEnvGuard system{"KESR_CODEPAGE", "bogus"};

@@ -30,7 +30,7 @@ protected:
     return messages;
   }
 
-  TScratchFolder Install;
+  TTempDir Install;
   TOrvaneRegistry Registry{{{"ClientPath", Install.Path()}}};
   TFixedClock Clock;
 };
@@ -67,7 +67,7 @@ TEST_F(AlertLogTest, MessageIsWrittenAsItIs) {
 
 TEST(AlertLogRoot, FallsBackFromClientToServerToExecutableFolder) {
   TFixedClock clock;
-  TScratchFolder server;
+  TTempDir server;
   {
     TOrvaneRegistry registry({{"ServerPath", server.Path()}});
     EXPECT_EQ(GetConfigRootPath(), server.Path());
@@ -91,7 +91,7 @@ TEST(AlertLogRoot, FallsBackFromClientToServerToExecutableFolder) {
 
 TEST(AlertLogRoot, UpdaterLogGoesUnderTheExecutableFolder) {
   TFixedClock clock;
-  TScratchFolder client;
+  TTempDir client;
   TOrvaneRegistry registry({{"ClientPath", client.Path()}});
   const std::string exeLog = ExtractFilePath(ExeFileName()) + "Log/Alert_EnvUpdaterTest.tmp_2024";
   DeleteFile(exeLog);
@@ -102,7 +102,7 @@ TEST(AlertLogRoot, UpdaterLogGoesUnderTheExecutableFolder) {
 }
 
 TEST(AlertLogRoot, UnwritableFolderAnswersFalse) {
-  TScratchFolder install;
+  TTempDir install;
   // A file where the log folder's parent should be: the folder cannot be made.
   const std::string blocker = install.Write("root", "not a folder");
   TOrvaneRegistry registry({{"ClientPath", blocker}});

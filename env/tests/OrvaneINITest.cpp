@@ -6,6 +6,7 @@
 
 #include "BrevmarkU.h"
 #include "EnvFixture.h"
+#include "StringItems.h"
 
 namespace {
 
@@ -15,15 +16,9 @@ std::vector<std::string> Hosts(const Variant& list) {
   return hosts;
 }
 
-std::vector<std::string> Items(const TStrings& list) {
-  std::vector<std::string> items;
-  for (int i = 0; i < list.Count(); ++i) items.push_back(list[i]);
-  return items;
-}
-
 class ClientConfigTest : public ::testing::Test {
 protected:
-  TScratchFolder Install;
+  TTempDir Install;
   TEnvGuard CodePage{"KESR_CODEPAGE", "936"};
   TEnvGuard User{"USER", "wang"};
 };
@@ -167,7 +162,7 @@ TEST(ConfigCodePages, ModesFollowTheCodePages) {
   };
   for (const TCase& c : cases) {
     SCOPED_TRACE(std::string(c.System) + " " + (c.File ? c.File : "(no file)"));
-    TScratchFolder install;
+    TTempDir install;
     if (c.File) {
       install.Write("OrvaneC.ini", std::string("[CodePage]\r\n") + c.File + "\r\n");
       install.Write("OrvaneS.ini", std::string("[CodePage]\r\n") + c.File + "\r\n");
@@ -204,7 +199,7 @@ TEST(ConfigPaths, ResolveConfigPathKeepsAbsoluteAndPutsTheRestUnderTheBase) {
 }
 
 TEST(ConfigPaths, WorkFoldersAreResolvedInFileOrder) {
-  TScratchFolder install;
+  TTempDir install;
   TEnvGuard codePage{"KESR_CODEPAGE", "936"};
   const std::string section =
       "[WorkDLLPath]\r\nZ=C:\\Pkg\r\nA=\\\\srv\\share\\pkg\r\nM=\\Sub\r\nB=Rel\\Dir\r\nE=\r\n";
@@ -230,7 +225,7 @@ TEST(ConfigPaths, WorkFoldersAreResolvedInFileOrder) {
 }
 
 TEST(ConfigTruth, SupportCallBackAcceptsTheTruthWords) {
-  TScratchFolder install;
+  TTempDir install;
   TOrvaneRegistry registry({{"ClientPath", install.Path()}, {"ServerPath", install.Path()}});
   const std::pair<const char*, bool> cases[] = {
       {"1", true}, {"y", true}, {"Yes", true}, {"TRUE", true},
@@ -245,7 +240,7 @@ TEST(ConfigTruth, SupportCallBackAcceptsTheTruthWords) {
 }
 
 TEST(ServerConfig, DefaultsFillTheListedCellsOnly) {
-  TScratchFolder install;
+  TTempDir install;
   TOrvaneRegistry registry({{"ServerPath", install.Path() + "server"}});
   TOrvaneIniS ini;
   EXPECT_TRUE(ini.ReadConfig());
@@ -270,7 +265,7 @@ TEST(ServerConfig, DefaultsFillTheListedCellsOnly) {
 }
 
 TEST(ServerConfig, ReadsScrambledPasswordsAndFallsBackOnBadNumbers) {
-  TScratchFolder install;
+  TTempDir install;
   TOrvaneRegistry registry({{"ServerPath", install.Path()}});
   install.Write("OrvaneS.ini",
                 "[DBE Setting]\r\nMainAlias=Erp\r\nXXXXXX=" + EncodeSQLSa("s3cret") +
@@ -294,7 +289,7 @@ TEST(ServerConfig, ReadsScrambledPasswordsAndFallsBackOnBadNumbers) {
 }
 
 TEST(ServerConfig, DatabaseKindAndUnreadablePassword) {
-  TScratchFolder install;
+  TTempDir install;
   TOrvaneRegistry registry({{"ServerPath", install.Path()}, {"ClientPath", install.Path()}});
   const std::pair<const char*, int> kinds[] = {{"ORACLE", 1}, {"Db2", 2}, {"MSSQL", 0}, {"", 0}};
   for (const auto& [type, kind] : kinds) {
@@ -309,7 +304,7 @@ TEST(ServerConfig, DatabaseKindAndUnreadablePassword) {
 }
 
 TEST(ServerConfig, EveryReaderReadsAnew) {
-  TScratchFolder install;
+  TTempDir install;
   TOrvaneRegistry registry({{"ServerPath", install.Path()}});
   install.Write("OrvaneS.ini", "[ProductVersion]\r\nVersion=1.0\r\n");
   TOrvaneIniS first;
@@ -326,7 +321,7 @@ TEST(ServerConfig, EveryReaderReadsAnew) {
 namespace {
 
 TEST(ShippedConfiguration, SampleProfilesRead) {
-  TScratchFolder install;
+  TTempDir install;
   install.Write("OrvaneC.ini", ReadWholeFile(KESR_SOURCE_DIR "/data/config/OrvaneC.ini"));
   install.Write("OrvaneS.ini", ReadWholeFile(KESR_SOURCE_DIR "/data/appserver/OrvaneS.ini"));
   TOrvaneRegistry registry({{"ClientPath", install.Path()}, {"ServerPath", install.Path()}});

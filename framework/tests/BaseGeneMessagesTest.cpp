@@ -4,7 +4,7 @@
 #include <memory>
 #include <string>
 
-#include "../../env/tests/EnvFixture.h"
+#include "EnvFixture.h"
 #include "Buttons.h"
 #include "ComCtrls.h"
 #include "FakeHostObjects.h"
@@ -38,7 +38,7 @@ protected:
     return session;
   }
 
-  TScratchFolder Install;
+  TTempDir Install;
   TEnvGuard SystemCodePage{"KESR_CODEPAGE", "936"};
   TOrvaneRegistry Registry{{{"ClientPath", Install.Path()}}};
   TfrmTestGene* Form = CreateForm<TfrmTestGene>(nullptr);

@@ -5,8 +5,8 @@
 #include <memory>
 #include <string>
 
-#include "../../env/tests/EnvFixture.h"
-#include "../../platform/tests/RemoteFixture.h"
+#include "EnvFixture.h"
+#include "RemoteFixture.h"
 #include "ComObj.h"
 #include "DynLib.h"
 #include "FakeHostObjects.h"
@@ -54,7 +54,7 @@ protected:
                                      "\r\nServerPort=" + std::to_string(Port) + "\r\n");
   }
 
-  TScratchFolder Install;
+  TTempDir Install;
   TEnvGuard SystemCodePage{"KESR_CODEPAGE", "936"};
   TDialogRecorder Dialogs;
   TfrmTestGene* Form = nullptr;
@@ -256,7 +256,7 @@ TEST_F(SessionTest, PendingCodesBlockTheConnectionAndAreShownAgain) {
 // The demo database behind the application server class, created once per
 // test process and small.
 const std::string& ServerIni() {
-  static TScratchFolder folder;
+  static TTempDir folder;
   static const std::string path = folder.Write(
       "OrvaneS.ini", "[DBE Setting]\r\nMainDBType=SQLITE\r\nMainDBName=erp.db\r\nMainSQLType=1\r\nDemoOrders=20\r\n");
   return path;

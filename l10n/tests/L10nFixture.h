@@ -7,7 +7,7 @@
 #include <memory>
 #include <string>
 
-#include "../../env/tests/EnvFixture.h"
+#include "EnvFixture.h"
 #include "LangCommon.h"
 
 class TL10nFixture : public ::testing::Test {
@@ -25,7 +25,7 @@ protected:
     return Folder.Write("MultiLanguage/" + Code + "/" + Package + ".Lng", Xml);
   }
 
-  TScratchFolder Folder;
+  TTempDir Folder;
   TOrvaneRegistry Registry{{{"ClientPath", Folder.Path()}}};
   TEnvGuard User{"USER", "wang"};
   std::unique_ptr<TEnvGuard> FCodePage;

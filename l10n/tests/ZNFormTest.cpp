@@ -144,7 +144,7 @@ TEST_F(ZNFormTest, CreationFailsWithoutTheHelperLibrary) {
   // Run this test again from a copy of the program in a folder that lacks
   // the helper library (the library is looked for beside the program).
   namespace fs = std::filesystem;
-  TScratchFolder bin;
+  TTempDir bin;
   const fs::path exe = ExeFileName();
   fs::copy_file(exe, bin.Path() + exe.filename().string());
   fs::create_symlink(fs::path(exe).parent_path() / "libkplatform.so", bin.Path() + "libkplatform.so");

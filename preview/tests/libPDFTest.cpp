@@ -8,6 +8,7 @@
 #include "Bitmap.h"
 #include "Canvas.h"
 #include "Colors.h"
+#include "FileText.h"
 #include "PngCodec.h"
 #include "libPDF.h"
 
@@ -16,11 +17,6 @@ namespace {
 namespace fs = std::filesystem;
 
 std::string Temp(const std::string& name) { return testing::TempDir() + name; }
-
-std::string ReadText(const std::string& path) {
-  std::vector<std::uint8_t> bytes = ReadBinaryFile(path);
-  return std::string(bytes.begin(), bytes.end());
-}
 
 // Writes a one-page document of the bitmaps, each drawn at (0, 0), with the
 // page sized to the first bitmap as the page export does.
@@ -36,7 +32,7 @@ std::string WritePdf(const std::string& name, std::vector<TBitmap*> bitmaps, con
   EXPECT_EQ(pdf.PageNumber(), 1);
   for (TBitmap* b : bitmaps) pdf.DrawImage(0, 0, b);
   pdf.EndDoc();
-  return ReadText(Temp(name));
+  return ReadWholeFile(Temp(name));
 }
 
 int Shell(const std::string& command) { return std::system((command + " >/dev/null 2>&1").c_str()); }
@@ -200,8 +196,8 @@ TEST(PrintPDF, WritesNoTemporaryFilesAndCanBeReused) {
   }
   EXPECT_EQ(files, 2);
   // The default page is 612 x 792; Y is measured down from the top edge.
-  EXPECT_NE(ReadText((folder / "b.pdf").string()).find("5 0 0 5 10 767 cm"), std::string::npos);
-  EXPECT_EQ(ParseXref(ReadText((folder / "b.pdf").string())).Count, 24);
+  EXPECT_NE(ReadWholeFile((folder / "b.pdf").string()).find("5 0 0 5 10 767 cm"), std::string::npos);
+  EXPECT_EQ(ParseXref(ReadWholeFile((folder / "b.pdf").string())).Count, 24);
 }
 
 TEST(PrintPDF, FailuresAreRaised) {

@@ -23,18 +23,9 @@ using TSymbol = std::unique_ptr<zint_symbol, TSymbolDeleter>;
 
 TZnQRDBBarcode::TZnQRDBBarcode(TComponent* AOwner) : TQRPrintable(AOwner) { SetBounds(0, 0, 100, 105); }
 
-TZnQRDBBarcode::~TZnQRDBBarcode() { SetDataSource(nullptr); }
-
 void TZnQRDBBarcode::SetDataSource(TDataSource* Value) {
   if (Value == FDataSource) return;
-  if (FDataSource) FDataSource->RemoveFreeNotification(this);
   FDataSource = Value;
-  if (FDataSource) FDataSource->FreeNotification(this);
-}
-
-void TZnQRDBBarcode::Notification(TComponent* AComponent, TOperation Operation) {
-  TQRPrintable::Notification(AComponent, Operation);
-  if (Operation == opRemove && AComponent == FDataSource) FDataSource = nullptr;
 }
 
 std::string TZnQRDBBarcode::EncodableText(const std::string& Value) {

@@ -21,7 +21,6 @@ class TZnQRDBBarcode : public TQRPrintable {
   KESR_CLASS(TZnQRDBBarcode, TQRPrintable)
 public:
   explicit TZnQRDBBarcode(TComponent* AOwner);
-  ~TZnQRDBBarcode() override;
 
   TDataSource* DataSource() const { return FDataSource; }
   void SetDataSource(TDataSource* Value);
@@ -54,13 +53,12 @@ public:
   std::string EncodableText(const std::string& Value);
 
   void Print(TQRPrintContext& Ctx) override;
-  void Notification(TComponent* AComponent, TOperation Operation) override;
 
 private:
   // False when the barcode prints nothing (a bound field that is missing).
   bool CurrentValue(std::string& Value) const;
 
-  TDataSource* FDataSource = nullptr;
+  TComponentRef<TDataSource> FDataSource{this};
   std::string FDataField;
   int FBarcodeType = 6;
   std::string FCode;

@@ -20,7 +20,7 @@
 
 namespace {
 
-const std::string kReferenceDir = std::string(KESR_SOURCE_DIR) + "/platform/tests/data/report";
+const std::string kReferenceDir = std::string(KESR_SOURCE_DIR) + "/platform/report/tests/data/report";
 
 class ReportSampleTest : public ::testing::Test {
 protected:
