@@ -103,7 +103,7 @@ public:
 
 // The demo database behind the application server, once per test process.
 const std::string& ServerIni() {
-  static TScratchFolder folder;
+  static TTempDir folder;
   static const std::string path = folder.Write(
       "OrvaneS.ini", "[DBE Setting]\r\nMainDBType=SQLITE\r\nMainDBName=erp.db\r\nMainSQLType=0\r\nDemoOrders=3\r\n");
   return path;
@@ -174,7 +174,7 @@ protected:
     return texts;
   }
 
-  TScratchFolder Install;
+  TTempDir Install;
   TEnvGuard ServerConfig{"KESR_APPSERVER_INI", ServerIni().c_str()};
   TServedObjects Server{[] { return CreateOleObject("ZovizerE.Class1").AsObject(); }};
   std::shared_ptr<TFakeSession> Session = std::make_shared<TFakeSession>();
