@@ -1,6 +1,6 @@
 // Start-up code of the module library: names the option form the
 // controller creates.
 #include "DLLVRCtrller.h"
-#include "VRBaseOptF.h"
+#include "Kesr52OptF.h"
 
-static const bool OptionFormClassSet = (frmVRBaseOptClass = &TfrmVRBaseOpt::StaticClass(), true);
+static const bool OptionFormClassSet = (frmVRBaseOptClass = &TfrmKesr52::StaticClass(), true);
