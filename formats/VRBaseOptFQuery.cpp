@@ -122,7 +122,9 @@ void TfrmVRBaseOpt::FinishQuery(std::string&) {
     const std::string filter = VarToStr(PowerDataElement(PowerData, 0));
     if (!filter.empty()) where = where.empty() ? " Where " + filter : where + " and (" + filter + ")";
   }
-  SetSQLWhere(where);
+  // No conditions at all leave no where part, not a bare keyword.
+  if (where.empty()) SQLWhere.clear();
+  else SetSQLWhere(where);
 }
 
 int TfrmVRBaseOpt::BuildQueryOnly() {
