@@ -99,6 +99,10 @@ void TfrmVRBaseOpt::ReadClientConfiguration() {
 }
 
 void TfrmVRBaseOpt::FormDestroy(TObject* Sender) {
+  // Pages shown while the page control empties must not call into a form
+  // that is going away.
+  pgOption->OnChange = TNotifyEvent();
+  for (int i = 0; i < pgOption->PageCount(); ++i) pgOption->Pages(i)->OnShow = TNotifyEvent();
   // The designer's form goes with this form; nothing of it is kept.
   if (DesignForm) {
     DesignForm->Free();

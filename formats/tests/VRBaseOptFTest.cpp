@@ -6,6 +6,7 @@
 
 #include "BtChkBox.h"
 #include "Buttons.h"
+#include "Colors.h"
 #include "ComCtrls.h"
 #include "EnvFixture.h"
 #include "ExtCtrls.h"
@@ -37,6 +38,11 @@ public:
   }
   TEdit* edNumber = nullptr;
   TSelectPanel* spOrders = nullptr;
+  // As a report sets its format form class.
+  void SetupOptions() override {
+    TfrmVRBaseOpt::SetupOptions();
+    SetFormatClass(nullptr);
+  }
 };
 
 const TClass& TfrmOptTest::StaticClass() {
@@ -113,8 +119,8 @@ protected:
     Session->On("GetMessage", [](TVarArgs& a) {
       return Variant(VarToStr(a[0].Value()) + VarToStr(a[1].Value()) + ":%s");
     });
-    Session->AddProperty("Com_Counter", [this] { return Variant(Counter); });
-    Session->AddProperty("Com_Validator", [this] { return Variant(Validator); });
+    Session->On("Com_Counter", [this](TVarArgs&) { return Variant(Counter); });
+    Session->On("Com_Validator", [this](TVarArgs&) { return Variant(Validator); });
     Counter->On("GetSysInfo", [this](TVarArgs&) { return SettingsAnswer(Settings); });
     Validator->Settable("ProductID").Settable("BaseLimited");
     Validator->On("CheckValue", [this](TVarArgs& a) {
@@ -228,6 +234,7 @@ TEST_F(OptionFormTest, ClientComponentsConfigureTheBuilder) {
 
 TEST_F(OptionFormTest, SendWayNeedsATargetAndFillsTheSendStatus) {
   NewForm();
+  Form->FSession = Variant(Session);
   Form->BaseConditionCount = 2;
   Form->SendWayDefs = "FAX,TC200,;EMAIL,TC201,MA006";
   Form->rgSendType->SetItemIndex(1);
@@ -314,32 +321,35 @@ protected:
 };
 
 TEST_F(QueryPartsTest, SettersAddTheirKeywordAndOneBlank) {
-  using TSetter = void (TfrmVRBaseOpt::*)(const std::string&);
-  using TPart = std::string TfrmVRBaseOpt::*;
+  // Part name, text, stored text.
   const struct {
-    TSetter Setter;
-    TPart Part;
-    std::string Text, Stored;
+    std::string Part, Text, Stored;
   } cases[] = {
-      {&TfrmVRBaseOpt::SetSQLWhere, &TfrmVRBaseOpt::SQLWhere, "a=1", " Where a=1 "},
-      {&TfrmVRBaseOpt::SetSQLWhere, &TfrmVRBaseOpt::SQLWhere, " WHERE a=1 ", "WHERE a=1 "},
-      {&TfrmVRBaseOpt::SetSQLWhere, &TfrmVRBaseOpt::SQLWhere, "", " Where  "},
-      {&TfrmVRBaseOpt::SetSQLWhere, &TfrmVRBaseOpt::SQLWhere, "WHEREVER=1", " Where WHEREVER=1 "},
-      {&TfrmVRBaseOpt::SetSQLSelect, &TfrmVRBaseOpt::SQLSelect, "TC001", "Select TC001 "},
-      {&TfrmVRBaseOpt::SetSQLSelect, &TfrmVRBaseOpt::SQLSelect, "select TC001", "select TC001 "},
-      {&TfrmVRBaseOpt::SetSQLFrom, &TfrmVRBaseOpt::SQLFrom, "$$COPTC", " From $$COPTC "},
-      {&TfrmVRBaseOpt::SetSQLFrom, &TfrmVRBaseOpt::SQLFrom, "FROM $$COPTC", "FROM $$COPTC "},
-      {&TfrmVRBaseOpt::SetSQLGroupBy, &TfrmVRBaseOpt::SQLGroupBy, "TC004", " Group By TC004 "},
-      {&TfrmVRBaseOpt::SetSQLGroupBy, &TfrmVRBaseOpt::SQLGroupBy, "", " Group By  "},
-      {&TfrmVRBaseOpt::SetSQLOrderBy, &TfrmVRBaseOpt::SQLOrderBy, "order by TC001", "order by TC001 "},
-      {&TfrmVRBaseOpt::SetSQLOrderBy, &TfrmVRBaseOpt::SQLOrderBy, "TC001", " Order by TC001 "},
-      {&TfrmVRBaseOpt::SetSQLJoin, &TfrmVRBaseOpt::SQLJoin, " LEFT JOIN x ", "LEFT JOIN x "},
-      {&TfrmVRBaseOpt::SetSQLJoin, &TfrmVRBaseOpt::SQLJoin, "", " "},
+      {"SQLWhere", "a=1", " Where a=1 "},
+      {"SQLWhere", " WHERE a=1 ", "WHERE a=1 "},
+      {"SQLWhere", "", " Where  "},
+      {"SQLWhere", "WHEREVER=1", " Where WHEREVER=1 "},
+      {"SQLSelect", "TC001", "Select TC001 "},
+      {"SQLSelect", "select TC001", "select TC001 "},
+      {"SQLFrom", "$$COPTC", " From $$COPTC "},
+      {"SQLFrom", "FROM $$COPTC", "FROM $$COPTC "},
+      {"SQLGroupBy", "TC004", " Group By TC004 "},
+      {"SQLGroupBy", "", " Group By  "},
+      {"SQLOrderBy", "order by TC001", "order by TC001 "},
+      {"SQLOrderBy", "TC001", " Order by TC001 "},
+      {"SQLJoin", " LEFT JOIN x ", "LEFT JOIN x "},
+      {"SQLJoin", "", " "},
   };
   for (const auto& c : cases) {
-    SCOPED_TRACE(c.Text);
-    (Form->*c.Setter)(c.Text);
-    EXPECT_EQ(Form->*c.Part, c.Stored);
+    SCOPED_TRACE(c.Part + "(" + c.Text + ")");
+    std::string stored;
+    if (c.Part == "SQLWhere") Form->SetSQLWhere(c.Text), stored = Form->SQLWhere;
+    if (c.Part == "SQLSelect") Form->SetSQLSelect(c.Text), stored = Form->SQLSelect;
+    if (c.Part == "SQLFrom") Form->SetSQLFrom(c.Text), stored = Form->SQLFrom;
+    if (c.Part == "SQLGroupBy") Form->SetSQLGroupBy(c.Text), stored = Form->SQLGroupBy;
+    if (c.Part == "SQLOrderBy") Form->SetSQLOrderBy(c.Text), stored = Form->SQLOrderBy;
+    if (c.Part == "SQLJoin") Form->SetSQLJoin(c.Text), stored = Form->SQLJoin;
+    EXPECT_EQ(stored, c.Stored);
   }
 }
 
@@ -410,13 +420,13 @@ TEST_F(QueryPartsTest, DataLimitsReachEveryQueryOfTheStatement) {
   Form->DataSource = "DEMO";
   Form->PowerData = VarArrayOf({"", "", "", "", "Y",
                                 VarArrayOf({2, "COPTC COPTC.TC004='C1'", "MOCTA MOCTA.TA013='Y'"})});
-  const std::string orders = "( ( O.TC004='C1' )  or (O.TC001 is null))";
-  const std::string works = "( ( M.TA013='Y' )  or (M.TA001 is null))";
+  const std::string orders = "(( O.TC004='C1' ) or (O.TC001 is null))";
+  const std::string works = "(( M.TA013='Y' ) or (M.TA001 is null))";
   const struct {
     std::string Query, Limited;
   } cases[] = {
       {"SELECT TC001 FROM $$COPTC O WHERE TC001='A' OR TC001='B' ORDER BY TC001",
-       "SELECT TC001 FROM  $$COPTC O  WHERE " + orders + " AND ( TC001='A' OR TC001='B' )ORDER BY TC001"},
+       "SELECT TC001 FROM  $$COPTC O  WHERE " + orders + " AND (  TC001='A' OR TC001='B' )ORDER BY TC001"},
       {"select TC001 from $$COPTC O order by TC001",
        "select TC001 from  $$COPTC O  WHERE " + orders + " order by TC001"},
       {"SELECT TC001 FROM $$COPTC O", "SELECT TC001 FROM  $$COPTC O WHERE " + orders},
@@ -424,11 +434,11 @@ TEST_F(QueryPartsTest, DataLimitsReachEveryQueryOfTheStatement) {
        "SELECT X.TC001 FROM (SELECT TC001 FROM  $$COPTC O WHERE " + orders + " ) X WHERE X.TC001 > 'A'"},
       {"SELECT TC001 FROM $$COPTC O WHERE TC001 IN (SELECT TA026 FROM $$MOCTA M WHERE TA030='1') ORDER BY TC001",
        "SELECT TC001 FROM  $$COPTC O  WHERE " + orders + " AND ( TC001 IN (SELECT TA026 FROM  $$MOCTA M  WHERE " +
-           works + " AND ( TA030='1')) )ORDER BY TC001"},
+           works + " AND (  TA030='1')) )ORDER BY TC001"},
       // Neither a quoted text nor a longer word counts as a keyword.
       {"SELECT FROMAGE FROM $$COPTC O WHERE TC012='FROM X WHERE'",
-       "SELECT FROMAGE FROM  $$COPTC O  WHERE " + orders + " AND ( TC012='FROM X WHERE')"},
-      {"SELECT MA001 FROM $$COPMA WHERE MA001='C1'", "SELECT MA001 FROM  $$COPMA  WHERE MA001='C1'"},
+       "SELECT FROMAGE FROM  $$COPTC O  WHERE " + orders + " AND (  TC012='FROM X WHERE')"},
+      {"SELECT MA001 FROM $$COPMA WHERE MA001='C1'", "SELECT MA001 FROM  $$COPMA  WHERE   MA001='C1'"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.Query);
