@@ -138,9 +138,16 @@ int TfrmVRBaseOpt::BuildQueryOnly() {
 std::string TfrmVRBaseOpt::ApplyDataLimits(const std::string& Query) {
   if (VarToStr(PowerDataElement(PowerData, 4)) != "Y") return Query;
   const Variant entries = PowerDataElement(PowerData, 5);
+  // Entry by entry: the scanner would look for a later entry's table only
+  // after the matches of the earlier ones, and skip its limit.
+  const int count = VarIsArray(entries) ? entries.GetElement({0}).AsInteger() : 0;
   const auto limitsFor = [&](const std::string& Tables) {
     std::string limits;
-    AddNullSafeTableConditions(entries, DataSource, Tables, limits, "");
+    for (int i = 1; i <= count; ++i) {
+      std::string one;
+      AddNullSafeTableConditions(VarArrayOf({1, entries.GetElement({i})}), DataSource, Tables, one, "");
+      if (!one.empty()) limits += (limits.empty() ? "" : " and ") + one;
+    }
     return limits;
   };
 

@@ -438,6 +438,10 @@ TEST_F(QueryPartsTest, DataLimitsReachEveryQueryOfTheStatement) {
       // Neither a quoted text nor a longer word counts as a keyword.
       {"SELECT FROMAGE FROM $$COPTC O WHERE TC012='FROM X WHERE'",
        "SELECT FROMAGE FROM  $$COPTC O  WHERE " + orders + " AND (  TC012='FROM X WHERE')"},
+      // Every entry is looked for in the whole table list.
+      {"SELECT TA001 FROM $$MOCTA M INNER JOIN $$COPTC O ON TC001=TA026 WHERE TA013='Y'",
+       "SELECT TA001 FROM  $$MOCTA M INNER JOIN $$COPTC O ON TC001=TA026  WHERE " + orders + " and " + works +
+           " AND (  TA013='Y')"},
       {"SELECT MA001 FROM $$COPMA WHERE MA001='C1'", "SELECT MA001 FROM  $$COPMA  WHERE   MA001='C1'"},
   };
   for (const auto& c : cases) {
