@@ -14,11 +14,10 @@
 #include "F2Button.h"
 #include "FakeHostObjects.h"
 #include "FormLayouts.h"
-#include "Registry.h"
+#include "ReportInstallation.h"
 #include "SelectPnl.h"
 #include "StdCtrls.h"
 #include "StrUtils.h"
-#include "TempDir.h"
 #include "TypInfo.h"
 #include "VRBaseOptF.h"
 #include "VarArray.h"
@@ -86,15 +85,6 @@ inherited frmKesr52: TfrmOptTest
   end
 end)");
 
-Variant SettingsAnswer(const std::vector<std::pair<std::string, std::string>>& Settings) {
-  Variant info = VarArrayCreate({0, 1, 0, static_cast<int>(Settings.size()) - 1}, varVariant);
-  for (int i = 0; i < static_cast<int>(Settings.size()); ++i) {
-    info(0, i) = Variant::OleStr(Settings[i].first);
-    info(1, i) = Variant::OleStr(Settings[i].second);
-  }
-  return info;
-}
-
 // The demo database behind the in-process application server.
 const std::string& ServerIni() {
   static TTempDir folder;
@@ -108,21 +98,6 @@ const std::string& ServerIni() {
 class OptionFormTest : public ::testing::Test {
 protected:
   OptionFormTest() {
-    TRegistryData data;
-    const std::string suite = "HKEY_LOCAL_MACHINE\\Software\\ZNT\\Orvane";
-    data.AddKey(suite);
-    data.AddValue(suite, "ClientPath", Install.Path());
-    data.AddKey("HKEY_CLASSES_ROOT\\ZovizerE.Class1");
-    data.AddValue("HKEY_CLASSES_ROOT\\ZovizerE.Class1", "InprocServer", "ZovizerE.dll");
-    FPreviousRegistry = SetRegistryStore(std::make_shared<TMemoryRegistryStore>(std::move(data)));
-    Profile("");
-    Session->On("GetMessage", [](TVarArgs& a) {
-      return Variant(VarToStr(a[0].Value()) + VarToStr(a[1].Value()) + ":%s");
-    });
-    Session->On("Com_Counter", [this](TVarArgs&) { return Variant(Counter); });
-    Session->On("Com_Validator", [this](TVarArgs&) { return Variant(Validator); });
-    Counter->On("GetSysInfo", [this](TVarArgs&) { return SettingsAnswer(Settings); });
-    Validator->Settable("ProductID").Settable("BaseLimited");
     Validator->On("CheckValue", [this](TVarArgs& a) {
       const std::string table = VarToStr(a[0].Value());
       if (table == "CMSML") a[4].Value() = VarArrayOf({"DEMOA", "示范公司"});
@@ -134,13 +109,8 @@ protected:
   }
   ~OptionFormTest() override {
     if (Form) Form->Free();
-    SetRegistryStore(FPreviousRegistry);
   }
 
-  void Profile(const std::string& ClientComponents) {
-    Install.Write("OrvaneC.ini", "[Server Information]\r\nComputerName=127.0.0.1\r\nServerPort=211\r\n"
-                                 "[Client Components]\r\n" + ClientComponents);
-  }
   TfrmOptTest* NewForm() {
     Form = CompleteForm(new TfrmOptTest(nullptr));
     return Form;
@@ -154,19 +124,16 @@ protected:
     return Form->InitParams(VarArrayOf({User, "DEMOA", "DEMO", 0, VarArrayOf({"A", "Y"})}));
   }
 
-  TTempDir Install;
+  TReportInstallation Install;
   TEnvGuard ServerConfig{"KESR_APPSERVER_INI", ServerIni().c_str()};
   TEnvGuard SystemCodePage{"KESR_CODEPAGE", "936"};
   TDialogRecorder Dialogs;
-  std::shared_ptr<TFakeHostObject> Session = std::make_shared<TFakeHostObject>();
-  std::shared_ptr<TFakeHostObject> Counter = std::make_shared<TFakeHostObject>();
-  std::shared_ptr<TFakeHostObject> Validator = std::make_shared<TFakeHostObject>();
-  std::vector<std::pair<std::string, std::string>> Settings{{"Sys001", "1"}, {"Sys002", "/"}};
+  TReportHost Host;
+  std::shared_ptr<TFakeHostObject>& Session = Host.Session;
+  std::shared_ptr<TFakeHostObject>& Validator = Host.Validator;
+  std::vector<std::pair<std::string, std::string>>& Settings = Host.Settings;
   std::string DefaultFormat = "<New>";
   TfrmOptTest* Form = nullptr;
-
-private:
-  std::shared_ptr<IRegistryStore> FPreviousRegistry;
 };
 
 TEST_F(OptionFormTest, InitialisationConnectsReadsRightsCompanyAndDefaults) {
@@ -222,7 +189,7 @@ TEST_F(OptionFormTest, ClientComponentsConfigureTheBuilder) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.Ini);
-    Profile(c.Ini);
+    Install.ClientProfile(c.Ini);
     NewForm();
     EXPECT_EQ(Form->RTBuilderDataPath, c.Path.empty() || c.Path[0] == '/' ? c.Path : Install.Path() + c.Path);
     EXPECT_EQ(Form->SQLBuilderEnabled, c.Builder);

@@ -14,24 +14,14 @@
 #include "KeyCodes.h"
 #include "LibStrs.h"
 #include "PgTestServer.h"
-#include "Registry.h"
+#include "ReportInstallation.h"
 #include "SelectPnl.h"
 #include "StdCtrls.h"
 #include "StrUtils.h"
-#include "TempDir.h"
 #include "VarArray.h"
 #include "ZnRadioGroup.h"
 
 namespace {
-
-Variant SettingsAnswer(const std::vector<std::pair<std::string, std::string>>& Settings) {
-  Variant info = VarArrayCreate({0, 1, 0, static_cast<int>(Settings.size()) - 1}, varVariant);
-  for (int i = 0; i < static_cast<int>(Settings.size()); ++i) {
-    info(0, i) = Variant::OleStr(Settings[i].first);
-    info(1, i) = Variant::OleStr(Settings[i].second);
-  }
-  return info;
-}
 
 // The application server's profile for a demo database of 40 orders.
 std::string ServerProfile(const std::string& Database, int SqlType) {
@@ -44,22 +34,7 @@ std::string ServerProfile(const std::string& Database, int SqlType) {
 class Kesr52Test : public ::testing::Test {
 protected:
   Kesr52Test() {
-    TRegistryData data;
-    const std::string suite = "HKEY_LOCAL_MACHINE\\Software\\ZNT\\Orvane";
-    data.AddKey(suite);
-    data.AddValue(suite, "ClientPath", Install.Path());
-    data.AddKey("HKEY_CLASSES_ROOT\\ZovizerE.Class1");
-    data.AddValue("HKEY_CLASSES_ROOT\\ZovizerE.Class1", "InprocServer", "ZovizerE.dll");
-    FPreviousRegistry = SetRegistryStore(std::make_shared<TMemoryRegistryStore>(std::move(data)));
-    Install.Write("OrvaneC.ini", "[Server Information]\r\nComputerName=127.0.0.1\r\nServerPort=211\r\n");
     UseServer(ServerProfile("MainDBType=SQLITE\r\nMainDBName=erp.db\r\n", 0));
-    Session->On("GetMessage", [](TVarArgs& a) {
-      return Variant(VarToStr(a[0].Value()) + VarToStr(a[1].Value()) + ":%s");
-    });
-    Session->On("Com_Counter", [this](TVarArgs&) { return Variant(Counter); });
-    Session->On("Com_Validator", [this](TVarArgs&) { return Variant(Validator); });
-    Session->On("Com_F2Window", [this](TVarArgs&) { return Variant(Window); });
-    Counter->On("GetSysInfo", [](TVarArgs&) { return SettingsAnswer({{"Sys001", "1"}, {"Sys002", "/"}}); });
     Validator->On("CheckValue", [](TVarArgs&) { return Variant(false); });
     Window->On("F2GetData", [this](TVarArgs& a) {
       LookUps.push_back(a[0].Value());
@@ -68,7 +43,6 @@ protected:
   }
   ~Kesr52Test() override {
     if (Form) Form->Free();
-    SetRegistryStore(FPreviousRegistry);
   }
 
   void UseServer(const std::string& Profile) {
@@ -96,20 +70,17 @@ protected:
     return VarArrayHighBound(packet[1], 1) - VarArrayLowBound(packet[1], 1) + 1;
   }
 
-  TTempDir Install;
+  TReportInstallation Install;
   std::unique_ptr<TEnvGuard> ServerConfig;
   TEnvGuard SystemCodePage{"KESR_CODEPAGE", "936"};
   TDialogRecorder Dialogs;
-  std::shared_ptr<TFakeHostObject> Session = std::make_shared<TFakeHostObject>();
-  std::shared_ptr<TFakeHostObject> Counter = std::make_shared<TFakeHostObject>();
-  std::shared_ptr<TFakeHostObject> Validator = std::make_shared<TFakeHostObject>();
-  std::shared_ptr<TFakeHostObject> Window = std::make_shared<TFakeHostObject>();
+  TReportHost Host;
+  std::shared_ptr<TFakeHostObject>& Session = Host.Session;
+  std::shared_ptr<TFakeHostObject>& Validator = Host.Validator;
+  std::shared_ptr<TFakeHostObject>& Window = Host.Window;
   std::vector<Variant> LookUps;  // the array each F2GetData call received
   Variant Answer;
   TfrmKesr52* Form = nullptr;
-
-private:
-  std::shared_ptr<IRegistryStore> FPreviousRegistry;
 };
 
 TEST_F(Kesr52Test, BelongsToTheModuleAndSetsUpOrders) {
