@@ -19,6 +19,7 @@
 #include "StdCtrls.h"
 #include "StrUtils.h"
 #include "TypInfo.h"
+#include "VRBaseFmtF.h"
 #include "VRBaseOptF.h"
 #include "VarArray.h"
 
@@ -278,6 +279,34 @@ TEST_F(OptionFormTest, FormatNamesStopAtTwentyBytes) {
     EXPECT_EQ(key, c.Kept ? c.Key : 0);
     EXPECT_EQ(Dialogs.Seen.size(), c.Kept ? 0u : 1u);
   }
+}
+
+TEST_F(OptionFormTest, DesignerFormIsOwnedWhileOpenAndPaperIsShown) {
+  NewForm();
+  Form->FSession = Variant(Session);
+  Form->UseSQLBuilder = false;
+  Form->cboFormStyleName->SetText("<New>");
+  Form->StartDesign();
+  ASSERT_NE(Form->DesignForm, nullptr);
+  TfrmVRBaseFmt* design = Form->DesignForm;
+  EXPECT_EQ(design->Owner(), Form);
+  EXPECT_EQ(design->FormatName, "<New>");
+  EXPECT_TRUE(design->Visible());
+  EXPECT_FALSE(design->BuilderEnabled());
+  EXPECT_FALSE(Form->Enabled());
+  Form->CloseFormatForm();
+  EXPECT_EQ(Form->DesignForm, nullptr);
+  EXPECT_TRUE(Form->Enabled());
+  EXPECT_FALSE(design->Visible());
+  Form->CloseFormatForm();  // nothing open: nothing happens
+
+  Session->On("SetFormCreateStyle", [](TVarArgs&) { return Variant(); });
+  Form->btnPaperSizeClick(nullptr);
+  ASSERT_EQ(Dialogs.Seen.size(), 1u);
+  EXPECT_EQ(Dialogs.Seen[0].Text, "I000012:Letter");
+  ASSERT_FALSE(Session->Calls.empty());
+  EXPECT_EQ(Session->Calls.front().Name, "SetFormCreateStyle");
+  EXPECT_EQ(VarToStr(Session->Calls.front().Args[0]), "<New>");
 }
 
 // The query parts ---------------------------------------------------------------
