@@ -60,10 +60,10 @@ void TfrmVRBaseOpt::cboFormStyleNameKeyPress(TObject*, char& Key) {
 }
 
 void TfrmVRBaseOpt::FormShow(TObject* Sender) {
+  // The base shows the first page and refreshes the scheme list; the page
+  // change is this form's, which places the delete button.
   TfrmBaseGene::FormShow(Sender);
-  if (pgOption->PageCount() > 0) pgOption->SetActivePageIndex(0);
   pgOptionChange(pgOption);
-  FillSchemeList();
   if (Width() < 655) SetWidth(655);
   lstCondition->SetHeight(pgOption->Height() - ToolBar1->Height() - 30);
 }

@@ -309,6 +309,18 @@ TEST_F(OptionFormTest, DesignerFormIsOwnedWhileOpenAndPaperIsShown) {
   EXPECT_EQ(VarToStr(Session->Calls.front().Args[0]), "<New>");
 }
 
+TEST_F(OptionFormTest, ShowingWidensTheFormAndPlacesTheDeleteButton) {
+  NewForm();
+  Form->SetWidth(500);
+  Form->Show();
+  EXPECT_EQ(Form->Width(), 655);
+  EXPECT_EQ(Form->pgOption->ActivePageIndex(), 0);
+  Form->pgOption->SetActivePage(Form->tsOption2);
+  EXPECT_EQ(Form->Width(), 708);
+  EXPECT_EQ(Form->btnDelFormStype->Left(), Form->cboFormStyleName->Left() + Form->cboFormStyleName->Width() + 2);
+  EXPECT_EQ(Form->btnDelFormStype->Top(), Form->cboFormStyleName->Top());
+}
+
 // The query parts ---------------------------------------------------------------
 
 class QueryPartsTest : public OptionFormTest {
