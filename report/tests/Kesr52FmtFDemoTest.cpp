@@ -1,0 +1,141 @@
+// The shipping-mark sheet of a demo order, printed end to end: the
+// application server and the mark-picture server created in process over the
+// demo database, the sales-order query, pages drawn at 96 dpi. Set
+// KESR_UPDATE_REFERENCES=1 to write the reference picture of the first sheet
+// into the source tree (then look at it).
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <set>
+#include <string>
+
+#include "Bitmap.h"
+#include "ClientDataSet.h"
+#include "ComObj.h"
+#include "EnvGuard.h"
+#include "FontEngine.h"
+#include "FontMetrics.h"
+#include "Kesr52FmtF.h"
+#include "PageRenderer.h"
+#include "Picture.h"
+#include "QRControls.h"
+#include "QuickRep.h"
+#include "Registry.h"
+#include "SocketConnection.h"
+#include "TempDir.h"
+#include "VarArray.h"
+
+namespace {
+
+// The orders' query as the option form builds it for the MS SQL dialect.
+std::string SalesOrderQuery(const std::string& Where) {
+  return "SELECT TC001+'-'+TC002 AS TC001T, TC004, MA002, TC012, TC037, TC038, TC056, TC057 , MA003, "
+         "ADMMF.MF001 AS ADMMF001, ADMMF.MF002 AS ADMMF002 FROM $$COPTC AS COPTC "
+         "LEFT JOIN $$COPMA AS COPMA ON MA001=TC004  LEFT JOIN $$ADMMF AS ADMMF ON MF001 = COPTC.CREATOR "
+         "WHERE 1=1 " + Where + " ORDER BY TC001T ";
+}
+
+std::string Text(const Variant& Value) { return VarIsNull(Value) ? std::string() : VarToStr(Value); }
+
+class SalesSheetDemoTest : public ::testing::Test {
+protected:
+  static void SetUpTestSuite() { UseFontEngineMetrics(); }
+  static void TearDownTestSuite() { SetFontMetrics(nullptr); }
+
+  SalesSheetDemoTest() {
+    Install.Write("OrvaneC.ini", "[Server Information]\r\nComputerName=127.0.0.1\r\nServerPort=7211\r\n");
+    TRegistryData data;
+    const std::string orvane = "HKEY_LOCAL_MACHINE\\Software\\ZNT\\Orvane", vtxc = "HKEY_LOCAL_MACHINE\\Software\\ZNT\\VtxC";
+    data.AddKey(orvane);
+    data.AddValue(orvane, "ClientPath", Install.Path());
+    data.AddKey(vtxc);
+    data.AddValue(vtxc, "Company", "DEMOA");
+    data.AddValue(vtxc, "CacheFolder", Install.Path() + "marks");
+    const std::pair<const char*, const char*> servers[] = {{"ZovizerE.Class1", "ZovizerE"}, {"VtxC.VTXClass1", "VtxC"}};
+    for (const auto& [progId, library] : servers) {
+      const std::string key = std::string("HKEY_CLASSES_ROOT\\") + progId;
+      data.AddKey(key);
+      data.AddValue(key, "InprocServer", std::string(KESR_OUTPUT_DIR) + "/" + library + ".dll");
+    }
+    FPreviousRegistry = SetRegistryStore(std::make_shared<TMemoryRegistryStore>(std::move(data)));
+    Connection.SetAppServer(CreateOleObject("ZovizerE.Class1"));
+    OleCall(Connection.AppServer(), "Connect", {VarArrayOf({"KESR52", "U001", "DEMOA", "ERPDB", "COPTC"})});
+    Form = CreateForm<TfrmKesr52Fmt>(nullptr);
+    Form->ClientDataSet1->SetRemoteServer(&Connection);
+    Form->ClientDataSet1->SetProviderName("Provider1");
+    Form->UserCode = "U001";
+  }
+  ~SalesSheetDemoTest() override {
+    Form->Free();
+    SetRegistryStore(FPreviousRegistry);
+  }
+
+  Variant Rows(const std::string& Sql) {
+    return OleCall(Connection.AppServer(), "DataRequest", {Variant("Provider1"), Variant(Sql)})[1];
+  }
+
+  // An approved order with a picture for one mark and text for the other.
+  std::string OrderWithPictureAndText() {
+    std::set<std::string> pictured;
+    const Variant marks = Rows("SELECT MD002 FROM $$EPSMD");
+    for (int i = 0; i <= VarArrayHighBound(marks, 1); ++i) pictured.insert(Text(marks[i][0]));
+    const Variant orders = Rows("SELECT TC001, TC002, TC056, TC057 FROM $$COPTC WHERE TC027='Y' ORDER BY TC001, TC002");
+    for (int i = 0; i <= VarArrayHighBound(orders, 1); ++i) {
+      const std::string front = Text(orders[i][2]), side = Text(orders[i][3]);
+      if (pictured.count(front) && !side.empty() && !pictured.count(side)) return Text(orders[i][0]) + Text(orders[i][1]);
+    }
+    return {};
+  }
+
+  // A Chinese user interface keeps the layout's fonts.
+  TEnvGuard CodePage{"KESR_CODEPAGE", "936"};
+  TTempDir Install;
+  TTempDir Server;
+  TEnvGuard ServerConfig{"KESR_APPSERVER_INI",
+                         Server.Write("OrvaneS.ini", "[DBE Setting]\r\nMainDBType=SQLITE\r\nMainDBName=erp.db\r\n"
+                                                     "MainSQLType=0\r\nDemoOrders=400\r\n").c_str()};
+  TSocketConnection Connection{nullptr};
+  TfrmKesr52Fmt* Form = nullptr;
+
+private:
+  std::shared_ptr<IRegistryStore> FPreviousRegistry;
+};
+
+TEST_F(SalesSheetDemoTest, AnOrderPrintsItsFrontMarkPictureAndItsSideMarkText) {
+  const std::string key = OrderWithPictureAndText();
+  ASSERT_FALSE(key.empty()) << "the demo data hold no order with one pictured mark";
+  ASSERT_EQ(Form->OpenData(SalesOrderQuery("AND TC001+TC002 = '" + key + "'")), 1);
+  ASSERT_TRUE(Form->QuickRep1->Prepare());
+  ASSERT_EQ(Form->QuickRep1->PageStore().PageCount(), 1);
+  EXPECT_TRUE(Form->imgTC056->Enabled());
+  EXPECT_FALSE(Form->memTC056->Enabled());
+  EXPECT_FALSE(Form->imgTC057->Enabled());
+  EXPECT_TRUE(Form->memTC057->Enabled());
+  EXPECT_FALSE(Form->imgTC056->Picture()->Empty());
+
+  // The picture came from the user's cache, written on the first look-up.
+  const std::string cache = Install.Path() + "marks/U001";
+  ASSERT_TRUE(std::filesystem::is_directory(cache));
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(cache), std::filesystem::directory_iterator()), 1);
+
+  const auto page = RenderPage(Form->QuickRep1->PageStore().Page(1), 96);
+  EXPECT_EQ(page->Width(), 816);
+  EXPECT_EQ(page->Height(), 1056);
+  const char* update = std::getenv("KESR_UPDATE_REFERENCES");
+  if (update && std::string(update) == "1") {
+    TPicture picture;
+    picture.AssignBitmap(*page);
+    picture.SaveToFile(std::string(KESR_SOURCE_DIR) + "/report/tests/data/sales-order-sheet-96.png");
+  }
+}
+
+TEST_F(SalesSheetDemoTest, AMonthOfApprovedOrdersGivesOneSheetEach) {
+  ASSERT_EQ(Form->OpenData(SalesOrderQuery("AND TC003 BETWEEN '20240301' AND '20240331' AND TC027 = 'Y'")), 1);
+  const int orders = Form->ClientDataSet1->RecordCount();
+  ASSERT_TRUE(Form->QuickRep1->Prepare());
+  EXPECT_EQ(Form->QuickRep1->PageStore().PageCount(), orders);
+  for (int number = 1; number <= orders; ++number) RenderPage(Form->QuickRep1->PageStore().Page(number), 96);
+}
+
+}  // namespace
