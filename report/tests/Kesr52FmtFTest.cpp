@@ -9,6 +9,7 @@
 #include "Bitmap.h"
 #include "ClientDataSet.h"
 #include "ComObj.h"
+#include "EnvFixture.h"
 #include "EnvGuard.h"
 #include "Kesr52FmtF.h"
 #include "PageRenderer.h"
@@ -247,6 +248,23 @@ TEST_F(SalesFormatTest, EachMarkPrintsItsPictureOrItsLines) {
 
   // The pages draw, the pictures and the background included.
   for (int page = 1; page <= 2; ++page) EXPECT_EQ(RenderPage(Form->QuickRep1->PageStore().Page(page), 96)->Width(), 816);
+}
+
+// A traditional-Chinese interface over a simplified-Chinese database shows a
+// mark printed as text in traditional characters.
+TEST_F(SalesFormatTest, AMarkPrintedAsTextIsConvertedForDisplay) {
+  Files.Write("OrvaneC.ini", "[CodePage]\r\nUICodePage=950\r\nDBCodePage=936\r\n");
+  const TOrvaneRegistry registry{{{"ClientPath", Files.Path()}}};
+  auto* traditional = CreateForm<TfrmKesr52Fmt>(nullptr);
+  ASSERT_EQ(traditional->UIConvertMode, 2);
+  traditional->ClientDataSet1->SetRemoteServer(&Connection);
+  traditional->ClientDataSet1->SetProviderName("Provider1");
+  Server->Rows = {{{"TC056", "出口纸箱\r\n请勿倒置"}}};
+  ASSERT_EQ(traditional->OpenData("SELECT * FROM $$COPTC"), 1);
+  bool print = true;
+  traditional->DetailBand1BeforePrint(traditional->DetailBand1, print);
+  EXPECT_EQ(traditional->memTC056->Lines().Text(), "出口紙箱\r\n請勿倒置\r\n");
+  traditional->Free();
 }
 
 TEST_F(SalesFormatTest, AnErrorOfThePictureServerStopsThePrint) {
