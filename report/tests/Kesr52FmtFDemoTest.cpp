@@ -59,20 +59,13 @@ protected:
 
   SalesSheetDemoTest() {
     Install.Write("OrvaneC.ini", "[Server Information]\r\nComputerName=127.0.0.1\r\nServerPort=7211\r\n");
-    TRegistryData data;
-    const std::string orvane = "HKEY_LOCAL_MACHINE\\Software\\ZNT\\Orvane", vtxc = "HKEY_LOCAL_MACHINE\\Software\\ZNT\\VtxC";
-    data.AddKey(orvane);
-    data.AddValue(orvane, "ClientPath", Install.Path());
-    data.AddKey(vtxc);
-    data.AddValue(vtxc, "Company", "DEMOA");
-    data.AddValue(vtxc, "CacheFolder", Install.Path() + "marks");
-    const std::pair<const char*, const char*> servers[] = {{"ZovizerE.Class1", "ZovizerE"}, {"VtxC.VTXClass1", "VtxC"}};
-    for (const auto& [progId, library] : servers) {
-      const std::string key = std::string("HKEY_CLASSES_ROOT\\") + progId;
-      data.AddKey(key);
-      data.AddValue(key, "InprocServer", std::string(KESR_OUTPUT_DIR) + "/" + library + ".dll");
-    }
-    FPreviousRegistry = SetRegistryStore(std::make_shared<TMemoryRegistryStore>(std::move(data)));
+    // The installation as data/config/registry describes it.
+    const std::string registry = "[HKEY_LOCAL_MACHINE\\Software\\ZNT\\Orvane]\nClientPath=" + Install.Path() +
+                                 "\n[HKEY_LOCAL_MACHINE\\Software\\ZNT\\VtxC]\nCompany=DEMOA\nCacheFolder=" +
+                                 Install.Path() + "marks\n"
+                                 "[HKEY_CLASSES_ROOT\\ZovizerE.Class1]\nInprocServer=" KESR_OUTPUT_DIR "/ZovizerE.dll\n"
+                                 "[HKEY_CLASSES_ROOT\\VtxC.VTXClass1]\nInprocServer=" KESR_OUTPUT_DIR "/VtxC.dll\n";
+    FPreviousRegistry = SetRegistryStore(std::make_shared<TMemoryRegistryStore>(TRegistryData::Parse(registry)));
     Connection.SetAppServer(CreateOleObject("ZovizerE.Class1"));
     OleCall(Connection.AppServer(), "Connect", {VarArrayOf({"KESR52", "U001", "DEMOA", "ERPDB", "COPTC"})});
     Form = CreateForm<TfrmKesr52Fmt>(nullptr);

@@ -274,9 +274,12 @@ TEST_F(SalesFormatTest, AnErrorOfThePictureServerStopsThePrint) {
   EXPECT_THROW(Form->QuickRep1->Prepare(), Exception);
 }
 
+// The option form that would own the format keeps nothing of the failed one.
 TEST(SalesFormatCreationTest, NoMarkPictureServerNoForm) {
   ASSERT_FALSE(OleClassRegistered("VtxC.VTXClass1"));
-  EXPECT_THROW(CreateForm<TfrmKesr52Fmt>(nullptr), EOleError);
+  TComponent owner(nullptr);
+  EXPECT_THROW(CreateForm<TfrmKesr52Fmt>(&owner), EOleError);
+  EXPECT_EQ(owner.ComponentCount(), 0);
 }
 
 }  // namespace

@@ -5,6 +5,9 @@
 #include <cstdint>
 #include <cstdio>
 #include <filesystem>
+#include <string>
+
+#include <unistd.h>
 
 #include "BinaryFile.h"
 #include "ComObj.h"
@@ -44,7 +47,9 @@ std::string TextHash(const std::string& Text) {
 
 std::string Quoted(const std::string& Text) { return "'" + StringReplace(Text, "'", "''", rfReplaceAll) + "'"; }
 
-std::string Bytes(const Variant& Array) {
+// A byte array of the server's answer (a BLOB cell) as bytes; a null cell
+// has none.
+std::string ByteArrayText(const Variant& Array) {
   if (VarArrayDimCount(Array) != 1) return {};
   std::string Bytes;
   for (int i = VarArrayLowBound(Array, 1); i <= VarArrayHighBound(Array, 1); ++i)
@@ -52,10 +57,10 @@ std::string Bytes(const Variant& Array) {
   return Bytes;
 }
 
-// Written under a temporary name and renamed, so that a reader never sees
-// half a picture.
+// Written under a temporary name of this process and renamed, so that a
+// reader never sees half a picture, even while another process writes it too.
 void WriteAtomically(const std::string& FileName, const std::string& Bytes) {
-  const std::string Temporary = FileName + ".part";
+  const std::string Temporary = FileName + "." + std::to_string(getpid()) + ".part";
   WriteBinaryFile(Temporary, Bytes.data(), Bytes.size());
   std::filesystem::rename(Temporary, FileName);
 }
@@ -99,7 +104,8 @@ int TMarkPictureServer::CheckOut(const std::string& User, const std::string& Mar
     FMissing.insert(MissingKey);
     return -1;
   }
-  if (!ForceDirectories(ExtractFileDir(Stem))) throw EOleError("VtxC: cannot create the cache folder " + ExtractFileDir(Stem));
+  if (!ForceDirectories(ExtractFileDir(Stem)))
+    throw EOleError("VtxC: cannot create the cache folder " + ExtractFileDir(Stem));
   WriteAtomically(Stem + Extension, Bytes);
   PictureFile = Stem + Extension;
   return 0;
@@ -127,7 +133,7 @@ bool TMarkPictureServer::FetchPicture(const std::string& User, const std::string
   if (VarArrayDimCount(Rows) != 1) return false;
   for (int i = VarArrayLowBound(Rows, 1); i <= VarArrayHighBound(Rows, 1); ++i) {
     Extension = "." + LowerCase(Trim(VarToStr(Rows[i][0])));
-    Bytes = ::Bytes(Rows[i][1]);
+    Bytes = ByteArrayText(Rows[i][1]);
     const auto Known = std::find(std::begin(PictureExtensions), std::end(PictureExtensions), Extension);
     if (!Bytes.empty() && Known != std::end(PictureExtensions)) return true;
   }
