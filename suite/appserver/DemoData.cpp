@@ -1,5 +1,7 @@
 #include "DemoData.h"
 
+#include "DemoMarkPictures.h"
+
 #include <algorithm>
 #include <array>
 #include <cmath>
@@ -244,9 +246,9 @@ void FillCompany(IDatabase& db, const TErpSchema& schema, const TCompany& compan
   TTableFill md(db, schema, "EPSMD", co);
   for (int i = 0; i < 24; i += 3) {
     md.Add({{"MD001", Code("MK", i + 1, 4)}, {"MD002", frontMarks[i]}, {"MD003", "BMP"},
-            {"MD004", TBlob{MakeMarkBitmap(options.Seed + i, 96, 64)}}});
+            {"MD004", TBlob{DrawMarkPicture(frontMarks[i])}}});
     md.Add({{"MD001", Code("MS", i + 1, 4)}, {"MD002", sideMarks[i + 1]}, {"MD003", "BMP"},
-            {"MD004", TBlob{MakeMarkBitmap(options.Seed + 100 + i, 96, 64)}}});
+            {"MD004", TBlob{DrawMarkPicture(sideMarks[i + 1])}}});
   }
   md.Write();
 
@@ -302,37 +304,6 @@ void FillCompany(IDatabase& db, const TErpSchema& schema, const TCompany& compan
 const std::vector<std::string>& DemoCompanies() {
   static const std::vector<std::string> codes = {kCompanies[0].Code, kCompanies[1].Code};
   return codes;
-}
-
-std::string MakeMarkBitmap(std::uint64_t seed, int width, int height) {
-  // 24-bit bottom-up BMP: a frame and a diagonal band in a colour of the seed.
-  const int rowBytes = (width * 3 + 3) & ~3;
-  const std::uint32_t pixels = static_cast<std::uint32_t>(rowBytes * height), size = 54 + pixels;
-  std::string bmp(size, '\0');
-  auto put32 = [&](size_t at, std::uint32_t v) {
-    for (int i = 0; i < 4; ++i) bmp[at + i] = static_cast<char>((v >> (8 * i)) & 0xFF);
-  };
-  bmp[0] = 'B';
-  bmp[1] = 'M';
-  put32(2, size);
-  put32(10, 54);
-  put32(14, 40);
-  put32(18, static_cast<std::uint32_t>(width));
-  put32(22, static_cast<std::uint32_t>(height));
-  bmp[26] = 1;
-  bmp[28] = 24;
-  put32(34, pixels);
-  TRandom rnd(seed);
-  const unsigned char r = 64 + rnd.Below(160), g = 64 + rnd.Below(160), b = 64 + rnd.Below(160);
-  for (int y = 0; y < height; ++y)
-    for (int x = 0; x < width; ++x) {
-      const bool ink = x < 2 || y < 2 || x >= width - 2 || y >= height - 2 || std::abs(x - y * width / height) < 4;
-      const size_t at = 54 + static_cast<size_t>(y) * rowBytes + static_cast<size_t>(x) * 3;
-      bmp[at] = static_cast<char>(ink ? b : 255);
-      bmp[at + 1] = static_cast<char>(ink ? g : 255);
-      bmp[at + 2] = static_cast<char>(ink ? r : 255);
-    }
-  return bmp;
 }
 
 bool HasErpSchema(IDatabase& db) { return !db.Columns("WARRANT").empty(); }

@@ -25,7 +25,4 @@ void CreateDemoDatabase(IDatabase& db, const TErpSchema& schema, const TDemoOpti
 // True when the database already holds the ERP tables.
 bool HasErpSchema(IDatabase& db);
 
-// The small uncompressed picture the demo stores for a shipping mark.
-std::string MakeMarkBitmap(std::uint64_t seed, int width, int height);
-
 }  // namespace Appserver
