@@ -32,6 +32,11 @@ public:
   bool SQLBuilderEnabled = true;  // configuration switch of the builder
   bool UseSQLBuilder = true;      // the form's switch of the builder
   int SendWay = 0;                // 0 print, 1 e-mail, 2 fax
+  // The format store's settings: "component:kind;..." whose values select
+  // the formats offered, and the configured folder of local copies ("\"
+  // ended, empty for the client folder's C_DATA).
+  std::string FormatConditionSpec;
+  std::string RTBuilderDataPath;
 
   // True when the run went through.
   virtual bool RunReport(bool Preview);
