@@ -92,8 +92,6 @@ Variant TfrmVRBaseFmt::OwnerAppServer() const {
   return Options ? Options->AppServer : Variant();
 }
 
-void TfrmVRBaseFmt::LoadStoredFormat() {}
-
 void TfrmVRBaseFmt::BindDataSets() {
   TfrmVRBaseOpt* Options = OptionForm();
   TSocketConnection* Connection = Options ? Options->MainMidas : nullptr;
@@ -112,8 +110,6 @@ void TfrmVRBaseFmt::BindDataSets() {
 }
 
 int TfrmVRBaseFmt::OpenData(const std::string&) { return 0; }
-
-std::string TfrmVRBaseFmt::BuildFormatCondition() { return {}; }
 
 bool TfrmVRBaseFmt::BuilderEnabled() const { return SQLReBuilder && SQLReBuilder->Enabled(); }
 

@@ -8,11 +8,14 @@
 // The operations are split by job: VRBaseFmtF.cpp (creation, builder,
 // binding), VRBaseFmtFRun.cpp (the option form's run: preparation, page
 // generation, preview, print), VRBaseFmtFPrint.cpp (the print handlers and
-// the amount in Chinese capitals).
+// the amount in Chinese capitals), VRBaseFmtFStore.cpp (stored formats: the
+// text form of a layout, loading, saving with the server's lock, local
+// copies, backgrounds, and the option form's list of formats).
 #include <array>
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "StringList.h"
 #include "Variant.h"
@@ -72,7 +75,6 @@ public:
   TfrmVRSendOut* SendProgressForm = nullptr;
   bool Cancelled = false;
   int PrintMode = 0;  // 0 preview, 1 print, 2 send
-  std::string BackgroundPath;
   std::uint8_t UIConvertMode = 0;
   std::uint8_t DBConvertMode = 0;
   bool KeepLeftMargin = true;
@@ -110,9 +112,39 @@ public:
   virtual std::string ExtendQuery(const std::string& Query);
   virtual void BindOnPrint(TObject* Sender);
 
-  // Loads the stored layout named by FormatName into this form. Until the
-  // format store reads the stored formats, every name keeps the built-in one.
+  // Loads the stored layout named by FormatName into this form ("<New>" and
+  // names not stored keep the built-in one).
   void LoadStoredFormat();
+
+  // The format store. A format is keyed by (class name, format name); names
+  // are in storage form. FetchFormat is false when the server has no such
+  // format or cannot be asked.
+  bool FetchFormat(const std::string& ClassName, const std::string& Name, std::string& Counter,
+                   std::string& Layout);
+  // Applies the stored layout to Instance; not found keeps the built-in one,
+  // a layout that cannot be read is reported in an "Open Error" box.
+  void LoadFormat(TComponent* Instance, const std::string& ClassName, const std::string& Name);
+  // Inserts or overwrites under the server's lock; CloseAllowed is cleared
+  // on any failure or refusal, and a failed write leaves a local copy.
+  void SaveFormat(TComponent* Instance, const std::string& ClassName, const std::string& Name);
+  // The text form of Instance's layout as it is stored: one trimmed line
+  // each, in storage form, naming only the GB2312 character set.
+  std::vector<std::string> LayoutLines(TComponent* Instance);
+  // The name dialog; false when cancelled (Name is then unchanged).
+  bool AskFormatName(std::string& Name, const std::string& Caption, const std::string& Prompt);
+  // The declared byte length of the stored name; 0 when it cannot be read.
+  int GetNameMaxLength();
+  // Writes this form to the local copy of Name; a failure is shown, clears
+  // CloseAllowed and abandons the operation (EAbort).
+  void SaveLocalCopy(const std::string& Name);
+  // Brings back a local copy under a name the user gives.
+  void LoadLocalCopy();
+  std::string LocalCopyPath(const std::string& Name) const;
+  // The page background's file (native path); empty in UI modes 0, 3, 4.
+  std::string BackgroundPath() const;
+  // The report page's background from BackgroundPath, or its ".png" twin;
+  // no readable file means no picture, without a message.
+  void ReloadBackground();
 
   // The builder is there and switched on.
   bool BuilderEnabled() const;
@@ -155,3 +187,20 @@ int PrepareFormatForm(TfrmVRBaseOpt& OptionForm, const Variant& Query, TfrmVRBas
 // Prepares, previews or prints, remembers the printer the report used and
 // frees the format form; true exactly when the preparation found data.
 bool RunPrepared(TfrmVRBaseOpt& OptionForm, const Variant& Query, bool Preview);
+
+// The option form's side of the format store.
+//
+// True when every line "component:kind=value" of Condition names a
+// component of OptionForm whose current value is that value; an empty
+// condition always matches.
+bool MatchFormatCondition(TfrmVRBaseOpt& OptionForm, const std::string& Condition);
+// Rebuilds cboFormStyleName from the stored formats of the format class that
+// match the current option values. AfterDeletion: "<NEW>" heads the list and
+// the first item is chosen; otherwise "<New>" heads it while the combo box is
+// enabled and the previous choice stays when it is still listed.
+void RefreshFormatList(TfrmVRBaseOpt& OptionForm, bool AfterDeletion = false);
+// Deletes the chosen stored format after asking; "<NEW>" is never deleted.
+void DeleteFormat(TfrmVRBaseOpt& OptionForm);
+// The value a format condition reads from a control: a combo box's or radio
+// group's item index, "1"/"0" for a check box; false for other components.
+bool FormatConditionValue(const TComponent* Component, std::string& Value);

@@ -193,11 +193,15 @@ private:
 // Line length at which long strings are split with +.
 constexpr std::size_t MaxStringLine = 64;
 
-bool IsPlain(char32_t c) { return c >= 32 && c < 127; }
+// Control characters (and DEL) are always written as codes.
+bool IsPlain(char32_t c, TFormTextChars chars) {
+  if (c < 32 || c == 127) return false;
+  return c < 127 || (chars == TFormTextChars::Literal && c != 0xFFFD);
+}
 
-// Quoted runs of printable ASCII and #nnn UTF-16 codes for the rest, split
-// into pieces of at most MaxStringLine characters.
-std::vector<std::string> StringPieces(const std::string& text) {
+// Quoted runs of plain characters and #nnn UTF-16 codes for the rest, split
+// into pieces of at most MaxStringLine bytes.
+std::vector<std::string> StringPieces(const std::string& text, TFormTextChars chars) {
   std::vector<std::string> pieces;
   std::string piece;
   bool quoted = false;
@@ -215,10 +219,10 @@ std::vector<std::string> StringPieces(const std::string& text) {
   for (std::size_t i = 0; i < text.size();) {
     char32_t c = Utf8Decode(text, i);
     breakIfLong();
-    if (IsPlain(c)) {
+    if (IsPlain(c, chars)) {
       if (!quoted) piece += '\'';
       quoted = true;
-      piece += static_cast<char>(c);
+      Utf8Append(piece, c);
       if (c == '\'') piece += '\'';
       continue;
     }
@@ -243,24 +247,25 @@ std::string FormatFloat(double v) {
   return text;
 }
 
-void FormatValue(std::string& out, const TFormValue& v, const std::string& indent);
+void FormatValue(std::string& out, const TFormValue& v, const std::string& indent, TFormTextChars chars);
 
-void FormatProperties(std::string& out, const std::vector<TFormProperty>& properties, const std::string& indent) {
+void FormatProperties(std::string& out, const std::vector<TFormProperty>& properties, const std::string& indent,
+                      TFormTextChars chars) {
   for (const TFormProperty& p : properties) {
     out += indent + p.Name + " = ";
-    FormatValue(out, p.Value, indent);
+    FormatValue(out, p.Value, indent, chars);
     out += "\n";
   }
 }
 
-void FormatValue(std::string& out, const TFormValue& v, const std::string& indent) {
+void FormatValue(std::string& out, const TFormValue& v, const std::string& indent, TFormTextChars chars) {
   const std::string inner = indent + "  ";
   switch (v.Kind) {
     case TFormValueKind::Integer: out += std::to_string(v.Integer); break;
     case TFormValueKind::Float: out += FormatFloat(v.Float); break;
     case TFormValueKind::Ident: out += v.Text; break;
     case TFormValueKind::String: {
-      std::vector<std::string> pieces = StringPieces(v.Text);
+      std::vector<std::string> pieces = StringPieces(v.Text, chars);
       for (std::size_t i = 0; i < pieces.size(); ++i) {
         if (i) out += " +\n" + inner;
         out += pieces[i];
@@ -276,7 +281,7 @@ void FormatValue(std::string& out, const TFormValue& v, const std::string& inden
       out += "(";
       for (const TFormValue& item : v.Items) {
         out += "\n" + inner;
-        FormatValue(out, item, inner);
+        FormatValue(out, item, inner, chars);
       }
       out += ")";
       break;
@@ -284,7 +289,7 @@ void FormatValue(std::string& out, const TFormValue& v, const std::string& inden
       out += "<";
       for (const TFormCollectionItem& item : v.CollectionItems) {
         out += "\n" + inner + "item\n";
-        FormatProperties(out, item.Properties, inner + "  ");
+        FormatProperties(out, item.Properties, inner + "  ", chars);
         out += inner + "end";
       }
       out += ">";
@@ -303,7 +308,7 @@ void FormatValue(std::string& out, const TFormValue& v, const std::string& inden
   }
 }
 
-void FormatNode(std::string& out, const TFormNode& node, const std::string& indent) {
+void FormatNode(std::string& out, const TFormNode& node, const std::string& indent, TFormTextChars chars) {
   switch (node.Kind) {
     case TFormNodeKind::Object: out += indent + "object "; break;
     case TFormNodeKind::Inherited: out += indent + "inherited "; break;
@@ -311,8 +316,8 @@ void FormatNode(std::string& out, const TFormNode& node, const std::string& inde
   }
   out += node.Name.empty() ? node.ClassName : node.Name + ": " + node.ClassName;
   out += "\n";
-  FormatProperties(out, node.Properties, indent + "  ");
-  for (const TFormNode& child : node.Children) FormatNode(out, child, indent + "  ");
+  FormatProperties(out, node.Properties, indent + "  ", chars);
+  for (const TFormNode& child : node.Children) FormatNode(out, child, indent + "  ", chars);
   out += indent + "end\n";
 }
 
@@ -320,10 +325,12 @@ void FormatNode(std::string& out, const TFormNode& node, const std::string& inde
 
 TFormNode WriteFormTree(const TComponent* Root) { return TWriter(Root).Write(); }
 
-std::string FormatFormText(const TFormNode& Node) {
+std::string FormatFormText(const TFormNode& Node, TFormTextChars Chars) {
   std::string out;
-  FormatNode(out, Node, "");
+  FormatNode(out, Node, "", Chars);
   return out;
 }
 
-std::string WriteFormText(const TComponent* Root) { return FormatFormText(WriteFormTree(Root)); }
+std::string WriteFormText(const TComponent* Root, TFormTextChars Chars) {
+  return FormatFormText(WriteFormTree(Root), Chars);
+}

@@ -9,13 +9,17 @@
 // a fresh instance of its own class. Component references are written by
 // name, events by the name of the Root's published method they call (others
 // are left out). Strings keep printable ASCII in quotes and write other
-// characters as #nnn UTF-16 codes; long strings are split with +.
+// characters as #nnn UTF-16 codes (or, with TFormTextChars::Literal, every
+// printable character as it is, so that code-page conversion can reach the
+// texts line by line); long strings are split with +.
 #include <string>
 
 #include "Component.h"
 #include "FormValue.h"
 
+enum class TFormTextChars { Codes, Literal };
+
 TFormNode WriteFormTree(const TComponent* Root);
-std::string FormatFormText(const TFormNode& Node);
+std::string FormatFormText(const TFormNode& Node, TFormTextChars Chars = TFormTextChars::Codes);
 // WriteFormTree, then FormatFormText.
-std::string WriteFormText(const TComponent* Root);
+std::string WriteFormText(const TComponent* Root, TFormTextChars Chars = TFormTextChars::Codes);

@@ -352,6 +352,21 @@ TEST_F(FormTextReadTest, WritesTheDifferenceAndReadsItBack) {
   EXPECT_EQ(WriteFormText(&copy), text);
 }
 
+// Literal characters put every text on its own lines as it reads, so a line
+// can be converted to another script; control characters stay codes.
+TEST_F(FormTextReadTest, LiteralCharactersReadBackTheSame) {
+  ReadFormText(&Form, FullForm);
+  Form.btnOk->Caption = "it's 中文\t" + std::string(70, 'x') + "\xF0\x9F\x98\x80";
+  const std::string text = WriteFormText(&Form, TFormTextChars::Literal);
+  EXPECT_NE(text.find("  Caption = '制表 ok'\n"), std::string::npos) << text;
+  EXPECT_NE(text.find("  Font.Name = '宋体'\n"), std::string::npos) << text;
+  EXPECT_NE(text.find("'it''s 中文'#9'xx"), std::string::npos) << text;
+  TTestForm copy(nullptr);
+  ReadFormText(&copy, text);
+  EXPECT_EQ(copy.btnOk->Caption, Form.btnOk->Caption);
+  EXPECT_EQ(WriteFormText(&copy), WriteFormText(&Form));
+}
+
 TEST_F(FormTextReadTest, UnchangedComponentsWriteNoProperties) {
   auto* c = new TTestControl(&Form);
   c->SetName("Plain");
