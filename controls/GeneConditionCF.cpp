@@ -195,11 +195,15 @@ std::string TfrmGeneCondition::RuleFromControls(bool Range, const std::string& N
          RowPieces(*seSetDay1, *cboSetDay1, *cboSetDay2, *seSetDay2) + Last;
 }
 
-void TfrmGeneCondition::LoadSelectedRule() {
+int TfrmGeneCondition::SelectedRuleIndex() const {
   const int index = cbodatecondition->ItemIndex();
-  TStringList& rules = Owner().SchemeDateRules();
-  if (index < 0 || index >= rules.Count()) return;
-  const std::string rule = rules[index];
+  return index < Owner().SchemeDateRules().Count() ? index : -1;
+}
+
+void TfrmGeneCondition::LoadSelectedRule() {
+  const int index = SelectedRuleIndex();
+  if (index < 0) return;
+  const std::string rule = Owner().SchemeDateRules()[index];
   const bool range = GetPiece(rule, Separator, 1) == "0";
   pnSp->SetVisible(range);
   pnEdit->SetVisible(!range);
@@ -207,7 +211,8 @@ void TfrmGeneCondition::LoadSelectedRule() {
     if (range) {
       LoadRow(rule, 3, *spDate_B, *seSetDay_B1, *cboSetDay_B1, *cboSetDay_B2, *seSetDay_B2);
       LoadRow(rule, 8, *spDate_E, *seSetDay_E1, *cboSetDay_E1, *cboSetDay_E2, *seSetDay_E2);
-      EnableRangeRows();
+      EnableBeginRow();
+      EnableEndRow();
       EnableBeginDays();
       EnableEndDays();
     } else {
@@ -222,9 +227,9 @@ void TfrmGeneCondition::LoadSelectedRule() {
 }
 
 void TfrmGeneCondition::WriteRuleBack() {
-  const int index = cbodatecondition->ItemIndex();
+  const int index = SelectedRuleIndex();
+  if (index < 0) return;
   TStringList& rules = Owner().SchemeDateRules();
-  if (index < 0 || index >= rules.Count()) return;
   const std::string old = rules[index];
   const bool range = GetPiece(old, Separator, 1) == "0";
   rules.Put(index, RuleFromControls(range, GetPiece(old, Separator, 2), GetPiece(old, Separator, range ? 13 : 8)));
@@ -234,8 +239,11 @@ void TfrmGeneCondition::WriteRuleBackWhileEditing() {
   if (FEditing) WriteRuleBack();
 }
 
-void TfrmGeneCondition::EnableRangeRows() {
+void TfrmGeneCondition::EnableBeginRow() {
   EnableRow(spDate_B->Checked(), *seSetDay_B1, *cboSetDay_B1, *cboSetDay_B2, *seSetDay_B2);
+}
+
+void TfrmGeneCondition::EnableEndRow() {
   EnableRow(spDate_E->Checked(), *seSetDay_E1, *cboSetDay_E1, *cboSetDay_E2, *seSetDay_E2);
 }
 
@@ -253,12 +261,12 @@ void TfrmGeneCondition::cbodateconditionChange(TObject*) {
 }
 
 void TfrmGeneCondition::spDate_BClick(TObject*) {
-  EnableRow(spDate_B->Checked(), *seSetDay_B1, *cboSetDay_B1, *cboSetDay_B2, *seSetDay_B2);
+  EnableBeginRow();
   WriteRuleBack();
 }
 
 void TfrmGeneCondition::spDate_EClick(TObject*) {
-  EnableRow(spDate_E->Checked(), *seSetDay_E1, *cboSetDay_E1, *cboSetDay_E2, *seSetDay_E2);
+  EnableEndRow();
   WriteRuleBack();
 }
 

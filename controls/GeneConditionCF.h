@@ -113,11 +113,14 @@ private:
   std::string FieldCaption(TComponent& Field, const Variant& Entries, int ConcreteCount) const;
   // The selected field's rule from the controls, ending in Last.
   std::string RuleFromControls(bool Range, const std::string& Name, const std::string& Last) const;
+  // The selected field's index in the date-rule list, -1 for none.
+  int SelectedRuleIndex() const;
   void LoadSelectedRule();
   void WriteRuleBack();
   void WriteRuleBackWhileEditing();
   // The enabled states of a row: by its check box, then by its mode.
-  void EnableRangeRows();
+  void EnableBeginRow();
+  void EnableEndRow();
   void EnableSingleRow();
   void EnableBeginDays();
   void EnableEndDays();
