@@ -87,6 +87,16 @@ const TClass& TfrmBaseGene::StaticClass() {
           .Method("pgOptionChange", &TfrmBaseGene::pgOptionChange)
           .Method("pgOptionChanging", &TfrmBaseGene::pgOptionChanging)
           .Method("tsOption2Show", &TfrmBaseGene::tsOption2Show)
+          .Method("btnInsertClick", &TfrmBaseGene::btnInsertClick)
+          .Method("btnOpenClick", &TfrmBaseGene::btnOpenClick)
+          .Method("btnDeleteClick", &TfrmBaseGene::btnDeleteClick)
+          .Method("lstConditionEdited", &TfrmBaseGene::lstConditionEdited)
+          .Method("lstConditionKeyDown", &TfrmBaseGene::lstConditionKeyDown)
+          .Method("ToolButton1Click", &TfrmBaseGene::ToolButton1Click)
+          .Method("ViewIconExecute", &TfrmBaseGene::ViewIconExecute)
+          .Method("ViewSmallIconExecute", &TfrmBaseGene::ViewSmallIconExecute)
+          .Method("ViewListExecute", &TfrmBaseGene::ViewListExecute)
+          .Method("ViewReportExecute", &TfrmBaseGene::ViewReportExecute)
           .Field("Splitter1", &TfrmBaseGene::Splitter1)
           .Field("pgOption", &TfrmBaseGene::pgOption)
           .Field("tsOption1", &TfrmBaseGene::tsOption1)
@@ -340,7 +350,13 @@ void TfrmBaseGene::FormShow(TObject* Sender) {
     pgOptionChange(pgOption);
   }
   ConvertFormOnce();
-  FillSchemeList();
+  SetSchemeColumns();
+  // A list the server cannot give must not keep the form from showing.
+  try {
+    FillSchemeList();
+  } catch (const std::exception& E) {
+    ShowDialog(E.what(), mtError, {mbOK});
+  }
 }
 
 void TfrmBaseGene::pgOptionChange(TObject*) {

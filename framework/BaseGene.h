@@ -9,7 +9,9 @@
 // The operations are split by job over several files: BaseGene.cpp
 // (creation, initialisation, keys, pages, host data), BaseGeneMessages.cpp
 // (message catalogue and settings), BaseGeneSession.cpp (server session and
-// data access), BaseGeneConditions.cpp (condition values and schemes).
+// data access), BaseGeneConditions.cpp (condition values), BaseGeneRequired.cpp
+// (required controls), BaseGeneSavedValues.cpp (a scheme's saved values) and
+// BaseGeneSchemes.cpp (the scheme panel).
 #include <cstdint>
 #include <deque>
 #include <memory>
@@ -20,6 +22,7 @@
 #include "F2Button.h"
 #include "Format.h"
 #include "Forms.h"
+#include "GeneConditionCF.h"
 #include "Set.h"
 #include "StringList.h"
 #include "Variant.h"
@@ -37,6 +40,7 @@ class TToolBar;
 class TToolButton;
 class TListView;
 class TPopupMenu;
+class TListItem;
 class TMenuItem;
 class TImageList;
 class TClientDataSet;
@@ -53,7 +57,7 @@ constexpr unsigned LookupRequestMessage = TF2Button::LookupRequestMessage;
 using TOptionFlags = TSet<std::uint8_t>;
 constexpr std::uint8_t ofLookupWindow = 4;  // ask the session for its look-up window object
 
-class TfrmBaseGene : public TZNForm {
+class TfrmBaseGene : public TZNForm, public ISchemeDialogOwner {
   KESR_CLASS(TfrmBaseGene, TZNForm)
 public:
   explicit TfrmBaseGene(TComponent* AOwner);
@@ -159,6 +163,9 @@ public:
   std::string ModulePath;
   bool UseComServer = false;
   std::unique_ptr<TStringList> DateRules;
+  // "name.property;" entries of the controls a scheme saves (filled by the
+  // report option form).
+  std::string SchemeControls;
 
   // Virtual operations, in slot order.
   virtual void LayoutSystemPage();
@@ -266,6 +273,15 @@ public:
   void DateFieldExit(TObject* Sender);
   void RequiredExit(TObject* Sender);
 
+  // Condition schemes. After btnInsertClick (when ExitFailed stayed false)
+  // the report option form calls SaveSchemeFromDialog: the scheme dialog
+  // for DateFields, then SchemeControls saved under the name it answers and
+  // the list refilled.
+  void SaveSchemeFromDialog();
+  TStringList& SchemeDateRules() override { return *DateRules; }
+  Variant SchemeConditionFields(int& ConcreteCount) override;
+  bool SchemeExists(const std::string& Name) override;
+
   // Published handlers.
   void FormCreate(TObject* Sender);
   void FormClose(TObject* Sender, TCloseAction& Action);
@@ -279,6 +295,16 @@ public:
   void pgOptionChange(TObject* Sender);
   void pgOptionChanging(TObject* Sender, bool& AllowChange);
   void tsOption2Show(TObject* Sender);
+  void btnInsertClick(TObject* Sender);
+  void btnOpenClick(TObject* Sender);
+  void btnDeleteClick(TObject* Sender);
+  void lstConditionEdited(TObject* Sender, TListItem* Item, std::string& S);
+  void lstConditionKeyDown(TObject* Sender, std::uint16_t& Key, TShiftState Shift);
+  void ToolButton1Click(TObject* Sender);
+  void ViewIconExecute(TObject* Sender);
+  void ViewSmallIconExecute(TObject* Sender);
+  void ViewListExecute(TObject* Sender);
+  void ViewReportExecute(TObject* Sender);
 
 protected:
   void Dispatch(TMessage& Message) override;
@@ -304,6 +330,12 @@ private:
   void RestoreLine(TComponent* Component, const std::string& Property, const std::string& Line);
   void RestorePanel(TSelectPanel* Panel, const std::string& Line);
   std::deque<TMethod> FLinkedHandlers;
+  void SetSchemeColumns();
+  // Moves ClientDataSet1 to the user's scheme shown as Caption.
+  bool FindScheme(const std::string& Caption);
+  Variant SchemeKey(const std::string& Caption) const;
+  void SetListStyle(int Style, TMenuItem* Item);
+  void SchemeError(const std::string& Ident, const std::string& Default);
   void MoveToNextPage();
   void RepaintHostWindow();
 

@@ -409,4 +409,3 @@ std::string TfrmBaseGene::PickDate(const std::string& Text) {
   return FormatDateBySign(static_cast<int>(type), GetDateSeparator(), ParseYmdDate(answer));
 }
 
-bool TfrmBaseGene::FillSchemeList() { return false; }

@@ -21,6 +21,7 @@
 #include "SocketConnection.h"
 #include "StdCtrls.h"
 #include "StrUtils.h"
+#include "ServerFormFixture.h"
 #include "TestGeneForm.h"
 #include "TestHttpServer.h"
 #include "VarArray.h"
@@ -28,41 +29,6 @@
 #include "ZipFixture.h"
 
 namespace {
-
-// A form of module "TESTGN" in a scratch installation whose registry key
-// points at it and which knows the application server class.
-class SessionTest : public ::testing::Test {
-protected:
-  SessionTest() {
-    TRegistryData data;
-    const std::string suite = "HKEY_LOCAL_MACHINE\\Software\\ZNT\\Orvane";
-    data.AddKey(suite);
-    data.AddValue(suite, "ClientPath", Install.Path());
-    data.AddValue(suite, "ServerPath", Install.Path());
-    data.AddKey("HKEY_CLASSES_ROOT\\ZovizerE.Class1");
-    data.AddValue("HKEY_CLASSES_ROOT\\ZovizerE.Class1", "InprocServer", "ZovizerE.dll");
-    FPreviousRegistry = SetRegistryStore(std::make_shared<TMemoryRegistryStore>(std::move(data)));
-    Form = CreateForm<TfrmTestGene>(nullptr);
-  }
-  ~SessionTest() override {
-    if (!FormDestroyed) Form->Free();
-    Application->ProcessMessages();
-    SetRegistryStore(FPreviousRegistry);
-  }
-  void ClientServers(const std::string& ComputerName, int Port) {
-    Install.Write("OrvaneC.ini", "[Server Information]\r\nComputerName=" + ComputerName +
-                                     "\r\nServerPort=" + std::to_string(Port) + "\r\n");
-  }
-
-  TTempDir Install;
-  TEnvGuard SystemCodePage{"KESR_CODEPAGE", "936"};
-  TDialogRecorder Dialogs;
-  TfrmTestGene* Form = nullptr;
-  bool FormDestroyed = false;
-
-private:
-  std::shared_ptr<IRegistryStore> FPreviousRegistry;
-};
 
 // The validator as QueryTable calls it: the two settings, then the query.
 class QueryTableTest : public SessionTest {
@@ -252,36 +218,6 @@ TEST_F(SessionTest, PendingCodesBlockTheConnectionAndAreShownAgain) {
   ASSERT_EQ(Dialogs.Seen.size(), 1u);
   EXPECT_EQ(Dialogs.Seen[0].Text, "Can not Get Message\rType= E, ID= 000038 ");
 }
-
-// The demo database behind the application server class, created once per
-// test process and small.
-const std::string& ServerIni() {
-  static TTempDir folder;
-  static const std::string path = folder.Write(
-      "OrvaneS.ini", "[DBE Setting]\r\nMainDBType=SQLITE\r\nMainDBName=erp.db\r\nMainSQLType=1\r\nDemoOrders=20\r\n");
-  return path;
-}
-
-// Initialisation of the form against the application server, in process
-// for "127.0.0.1" and through TCP for any other address.
-class ServerSessionTest : public SessionTest {
-protected:
-  ServerSessionTest() { Form->MainMidas->SetServerName("ZovizerE.Class1"); }
-  // The host's parameters of the test module, as the controller passes them.
-  bool Initialise() {
-    Form->Destroyed = &FormDestroyed;
-    Form->SetModulePath("/opt/erp/TESTGNC.so");
-    return Form->InitParams(VarArrayOf({"U003", "DEMOA", "DEMO", 0, "COPTC"}));
-  }
-  // What the report option form does next: the rights and the dialect.
-  int ReadRightsAndDialect() {
-    OleCall(Form->AppServer, "Connect", {VarArrayOf({"KESR52", "U003", "DEMOA", "DEMO", "COPTC"})});
-    Form->LoadRights(OleCall(Form->AppServer, "PowerData"));
-    return OleGetProperty(Form->AppServer, "SQLType").AsInteger();
-  }
-
-  TEnvGuard ServerConfig{"KESR_APPSERVER_INI", ServerIni().c_str()};
-};
 
 TEST_F(ServerSessionTest, OverTcpWithTheFirstOfTwoServers) {
   TServedObjects server([] { return CreateOleObject("ZovizerE.Class1").AsObject(); });

@@ -49,8 +49,13 @@ void TSpinEdit::DefaultKeyPress(char32_t Ch) {
   TCustomEdit::DefaultKeyPress(Ch);
 }
 
+// Only a number out of range is corrected on leaving; any other text is
+// left for the exit handler to judge.
 void TSpinEdit::DoExit() {
-  SetValue(Value());
+  const std::string text = Text();
+  int typed = 0;
+  auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), typed);
+  if (ec == std::errc() && end == text.data() + text.size() && Clamp(typed) != typed) SetValue(typed);
   TCustomEdit::DoExit();
 }
 

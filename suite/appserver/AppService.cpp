@@ -180,6 +180,7 @@ TDataPacket TAppService::DataRequest(const std::string& provider, const std::str
 
 void TAppService::LoadTable(const std::string& user, const std::string& program) {
   Catalog();
+  if (Trimmed(user) != FUser) throw EAppServerError("只能读取当前用户的方案");
   FSchemeFilter.emplace(Trimmed(user), Trimmed(program));
 }
 
@@ -367,9 +368,11 @@ std::vector<std::vector<TDbValue>> TAppService::QueryNamed(const std::string& ta
     return FDb->Query("SELECT NT002, NT004 FROM WARRANT WHERE NT001 = ? ORDER BY NT002", {p(0)}).Rows;
   if (t == "WARRANT 03")
     return FDb->Query("SELECT NT002, NT003, NT006 FROM WARRANT WHERE NT001 = ? AND NT002 = ?", {p(0), p(1)}).Rows;
-  if (t == "GENES 01")
+  if (t == "GENES 01") {
+    if (Trimmed(TextAt(params, 1)) != FUser) throw EAppServerError("只能查询当前用户的方案");
     return FDb->Query("SELECT NCONDITION FROM " + Table("GENES") + " WHERE NCONDITION = ? AND CREATOR = ? AND PROGRAMME = ?",
                       {p(0), p(1), p(2)}).Rows;
+  }
   if (t == "COPTC 02")
     return FDb->Query("SELECT TC001, TC002, TC003, TC004, MA002, TC012, TC027 FROM " + Table("COPTC") + " LEFT JOIN " +
                       Table("COPMA") + " ON MA001 = TC004 WHERE TC001 LIKE ? ESCAPE '\\' AND TC002 LIKE ? ESCAPE '\\' "

@@ -23,6 +23,11 @@ const char* KindName(const TCustomForm& Form) {
 
 bool THostDialogDriver::Act(TCustomForm& Form, int Round) {
   if (Round > 0) return false;  // answered once; a dialog still open is cancelled
+  if (!dynamic_cast<const TMessageForm*>(&Form) && !FFormSteps.empty()) {
+    const auto steps = std::move(FFormSteps);
+    FFormSteps.clear();
+    for (const auto& step : steps) step(Form);
+  }
   std::vector<TButton*> buttons;
   for (int i = 0; i < Form.ComponentCount(); ++i)
     if (auto* button = dynamic_cast<TButton*>(Form.Components(i)); button && button->Visible())

@@ -139,11 +139,31 @@ public:
     in >> command;
     if (command == "answer") return FDialogs.QueueAnswer(RestOf(in));
     if (command == "expect") return Expect(RestOf(in));
-    // Named before the form is needed: a closed form must not hide a typing error.
-    static const std::set<std::string> formCommands = {"close", "text", "set", "click", "key"};
-    static const std::set<std::string> panelCommands = {"begin", "end", "row", "delrow", "clearrows", "side", "f2"};
-    if (!formCommands.count(command) && !panelCommands.count(command)) throw EScriptError("unknown command " + command);
-    TCustomForm& form = Form();
+    if (command == "in") {
+      const std::string step = RestOf(in);
+      CheckKnown(step);
+      return FDialogs.QueueFormStep([this, step](TCustomForm& Dialog) { RunOn(Dialog, step); });
+    }
+    CheckKnown(Line);
+    RunOn(Form(), Line);
+    FShell.ProcessMessages();
+  }
+
+private:
+  // Named before the form is needed: a closed form must not hide a typing error.
+  static void CheckKnown(const std::string& Line) {
+    std::istringstream in(Line);
+    std::string command;
+    in >> command;
+    static const std::set<std::string> formCommands = {"close", "text", "set", "click", "key",
+                                                       "pick", "item", "dblclick", "rename"};
+    if (!formCommands.count(command) && !PanelCommands().count(command))
+      throw EScriptError("unknown command " + command);
+  }
+  void RunOn(TCustomForm& form, const std::string& Line) {
+    std::istringstream in(Line);
+    std::string command;
+    in >> command;
     if (command == "close") {
       form.Close();
     } else if (command == "text") {
@@ -158,7 +178,7 @@ public:
       std::string name;
       in >> name;
       SendClick(Control(form, name));
-    } else if (panelCommands.count(command)) {
+    } else if (PanelCommands().count(command)) {
       PanelCommand(form, command, in);
     } else if (command == "key") {
       std::string name, key, modifier;
@@ -175,16 +195,17 @@ public:
       if (target->CanFocus()) target->SetFocus();
       SendKeyStroke(*target, KeyCode(key), shift);
     } else {
-      throw EScriptError("unknown command " + command);
+      ListCommand(form, command, in);
     }
-    FShell.ProcessMessages();
   }
-
-private:
   TCustomForm& Form() {
     TCustomForm* form = FShell.Form();
     if (!form) throw EScriptError("the form is closed");
     return *form;
+  }
+  static const std::set<std::string>& PanelCommands() {
+    static const std::set<std::string> commands = {"begin", "end", "row", "delrow", "clearrows", "side", "f2"};
+    return commands;
   }
   static void PanelCommand(TCustomForm& Form, const std::string& Command, std::istringstream& In) {
     std::string name;
@@ -198,6 +219,43 @@ private:
     else if (Command == "clearrows") panel.Press("DeleteAllButton");
     else if (Command == "side") panel.ShowSide(rest);
     else panel.PressF2();
+  }
+  // Lists and list views as the user works them: picking an entry, and a
+  // list view's items by caption (double-clicked, or renamed in place).
+  static void ListCommand(TCustomForm& Form, const std::string& Command, std::istringstream& In) {
+    std::string name;
+    In >> name;
+    TControl& control = Control(Form, name);
+    if (Command == "pick") {
+      auto* list = dynamic_cast<TCustomComboBox*>(&control);
+      int index = -1;
+      if (!list || !TryStrToInt(RestOf(In), index)) throw EScriptError("pick needs a combo box and an item number");
+      if (!list->CanFocus()) throw EScriptError(name + " cannot take the focus");
+      list->SetFocus();
+      list->SelectItem(index);
+      return;
+    }
+    if (Command == "dblclick") {
+      control.DblClick();
+      return;
+    }
+    auto* view = dynamic_cast<TListView*>(&control);
+    if (!view) throw EScriptError(name + " is not a list view");
+    if (Command == "item") {
+      const std::string caption = RestOf(In);
+      for (int i = 0; i < view->Items()->Count(); ++i)
+        if (view->Items()->Item(i)->Caption() == caption) return view->SetSelected(view->Items()->Item(i));
+      throw EScriptError(name + " has no item " + caption);
+    }
+    // rename: the selected item's caption edited in place. A handler that
+    // refuses raises as it would in the message loop.
+    TListItem* item = view->Selected();
+    if (!item || !item->EditCaption()) throw EScriptError(name + " has no item to rename");
+    try {
+      view->EndEditing(RestOf(In));
+    } catch (const std::exception&) {
+      Application->HandleException(view);
+    }
   }
   static TControl& Control(TCustomForm& Form, const std::string& Name) {
     auto* control = dynamic_cast<TControl*>(FindScriptComponent(Form, Name));

@@ -8,6 +8,13 @@
 //   answer BUTTON               the next dialog is answered with that button
 //   expect TEXT                 a dialog since the last expect contained TEXT
 //   close                       the user closes the form
+//   pick LIST INDEX             picks entry INDEX (from 0) of a combo box
+//   item LISTVIEW TEXT          selects the list view's item captioned TEXT
+//   dblclick CONTROL            a double click
+//   rename LISTVIEW TEXT        edits the selected item's caption in place
+//   in COMMAND                  COMMAND runs in the next dialog the module
+//                               shows that is no message box, before it is
+//                               answered
 // Selection panels (PANEL names one):
 //   begin PANEL TEXT            types TEXT over the begin edit's text
 //   end PANEL TEXT              the same in the end edit

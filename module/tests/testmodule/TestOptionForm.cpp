@@ -1,5 +1,6 @@
 #include "TestOptionForm.h"
 
+#include "Automation.h"
 #include "Dialogs.h"
 #include "FormLayouts.h"
 #include "SelectPnl.h"
@@ -9,7 +10,9 @@
 const TClass& TfrmTestOpt::StaticClass() {
   static const TClass Class = TClassBuilder<TfrmTestOpt>("TfrmTestOpt")
                                     .Method("FormCreate", &TfrmTestOpt::FormCreate)
+                                    .Method("btnInsertSave", &TfrmTestOpt::btnInsertSave)
                                     .Field("sp01", &TfrmTestOpt::sp01)
+                                    .Field("sp02", &TfrmTestOpt::sp02)
                                     .Build();
   return Class;
 }
@@ -18,6 +21,13 @@ static const bool LayoutRegistered = RegisterFormLayout(TfrmTestOpt::StaticClass
 inherited frmTestmd: TfrmTestOpt
   Caption = 'Test report'
   OnCreate = FormCreate
+  inherited pnlCondition: TPanel
+    inherited ToolBar1: TToolBar
+      inherited btnInsert: TToolButton
+        OnClick = btnInsertSave
+      end
+    end
+  end
   inherited pgOption: TExtPageControl
     inherited tsOption1: TTabSheet
       object sp01: TSelectPanel
@@ -27,6 +37,14 @@ inherited frmTestmd: TfrmTestOpt
         Height = 105
         Caption = 'Order number'
         Style = sp_UserChoice
+      end
+      object sp02: TSelectPanel
+        Left = 8
+        Top = 120
+        Width = 353
+        Height = 105
+        Caption = 'Delivery date'
+        Style = sp_Range
       end
     end
   end
@@ -41,15 +59,32 @@ void TfrmTestOpt::FormCreate(TObject* Sender) {
   VersionStamp = "990101-1.00.00";
 }
 
+bool TfrmTestOpt::InitParams(const Variant& Params) {
+  const bool done = TfrmVRBaseOpt::InitParams(Params);
+  if (done && !VarIsEmpty(AppServer))
+    OleCall(AppServer, "Connect", {VarArrayOf({ProgramCode, UserCode, CompanyCode, DataSource, "COPTC"})});
+  SetDateFields("sp02");
+  SchemeControls = "sp01.style;sp02.style;";
+  return done;
+}
+
+void TfrmTestOpt::btnInsertSave(TObject* Sender) {
+  btnInsertClick(Sender);
+  if (!ExitFailed) SaveSchemeFromDialog();
+}
+
 void TfrmTestOpt::F2Pressed(std::uint16_t Key, TControl* Control) {
   TfrmVRBaseOpt::F2Pressed(Key, Control);
-  if (!sp01 || !Control || !sp01->ContainsControl(Control)) return;
+  TSelectPanel* panel = nullptr;
+  for (TSelectPanel* candidate : {sp01, sp02})
+    if (candidate && Control && candidate->ContainsControl(Control)) panel = candidate;
+  if (!panel) return;
   std::string held;
-  if (sp01->IsRangeActive()) {
-    held = "range " + sp01->edBegin->Text() + ".." + sp01->edFinal->Text();
+  if (panel->IsRangeActive()) {
+    held = "range " + panel->edBegin->Text() + ".." + panel->edFinal->Text();
   } else {
     held = "list ";
-    for (int i = 0; i < sp01->Items()->Count(); ++i) held += (i > 0 ? "," : "") + sp01->Items()->Item(i)->Caption();
+    for (int i = 0; i < panel->Items()->Count(); ++i) held += (i > 0 ? "," : "") + panel->Items()->Item(i)->Caption();
   }
   ShowMessage(held);
 }

@@ -12,10 +12,16 @@ public:
   explicit TfrmTestOpt(TComponent* AOwner);
   void FormCreate(TObject* Sender);
 
-  // A selection panel for scripts to fill; F2 in it shows what it holds
+  // Selection panels for scripts to fill; F2 in one shows what it holds
   // ("range B..E" or "list R1,R2"), so that a script can expect it.
   TSelectPanel* sp01 = nullptr;
   void F2Pressed(std::uint16_t Key, TControl* Control) override;
+
+  // Until the report option form does it: the server session is
+  // connected, and the save button names and saves a scheme of both panels.
+  TSelectPanel* sp02 = nullptr;
+  bool InitParams(const Variant& Params) override;
+  void btnInsertSave(TObject* Sender);
 
   bool RunReport(bool Preview) override;
   bool RunWithParams(const Variant& Conditions, bool Preview) override;

@@ -176,6 +176,15 @@ TEST_F(ExtControlsTest, SpinEditKeepsANumberInRange) {
   EXPECT_EQ(spin->Text(), "3");
   spin->SetText("abc");
   EXPECT_EQ(spin->Value(), 1);
+  // Leaving corrects a number out of range only; any other text is left to
+  // the exit handler.
+  auto* next = Add<TEdit>("edNext");
+  for (const auto& [typed, left] : {std::pair<std::string, std::string>{"9", "5"}, {"", ""}, {"4", "4"}}) {
+    spin->SetFocus();
+    spin->SetText(typed);
+    next->SetFocus();
+    EXPECT_EQ(spin->Text(), left) << typed;
+  }
 }
 
 TEST_F(ExtControlsTest, ToolBarButtonsAndProgress) {

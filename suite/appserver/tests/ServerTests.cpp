@@ -22,6 +22,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <barrier>
 #include <filesystem>
@@ -209,6 +210,75 @@ TEST_P(TServerSuite, SchemesAndTheAuditRow) {
                                       "'Email','N','Create Outlook error!','10:00:00','20240301')"}).AsInteger(), 1);
   EXPECT_THROW(OleCall(s, "RunFreeSQL", {"DELETE FROM $$ADMTA"}), Exception);
   EXPECT_EQ(Count(s, "SELECT COUNT(*) FROM $$ADMTA"), audits + 1);
+}
+
+// Quotes, "%", "_", Chinese and traditional characters are plain parts of a
+// scheme name on every call; "%" and "_" match nothing but themselves.
+TEST_P(TServerSuite, SchemeNamesKeepEveryCharacter) {
+  Variant s = Connected("U003");
+  const std::vector<std::string> names = {"O'Ne\"il%", "50%_off", "繁體樣式", "引號'_"};
+  const auto listed = [&] {
+    OleCall(s, "LoadTable", {VarArrayOf({"U003", "KESR52"})});
+    const Variant rows = OleCall(s, "DataRequest", {"pvdConSave", ""})[1];
+    std::vector<std::string> found;
+    for (int i = 0; i <= VarArrayHighBound(rows, 1); ++i) found.push_back(TrimRight(VarToStr(rows[i][0])));
+    return found;
+  };
+  const auto exists = [&](const std::string& name) {
+    Variant table = "GENES", query = "01", source = "DEMO", params = VarArrayOf({name.c_str(), "U003", "KESR52"}), row;
+    return OleCall(s, "CheckValue", {VarRef(table), VarRef(query), VarRef(source), VarRef(params), VarRef(row)})
+        .AsBoolean();
+  };
+  for (const std::string& name : names)
+    ASSERT_EQ(VarToStr(OleCall(s, "InsertConTable", {VarArrayOf({name.c_str(), "U003", "20240301", "KESR52", "",
+                                                                "", false})})), "") << name;
+  const std::vector<std::string> all = listed();
+  for (const std::string& name : names) {
+    EXPECT_NE(std::find(all.begin(), all.end(), name), all.end()) << name;
+    EXPECT_TRUE(exists(name)) << name;
+  }
+  EXPECT_FALSE(exists("50%"));
+  EXPECT_FALSE(exists("50__off"));
+  for (const std::string& name : names) {
+    const std::string renamed = name + "2";
+    EXPECT_EQ(VarToStr(OleCall(s, "ChangeConName", {VarArrayOf({name.c_str(), "U003", "KESR52"}),
+                                                     VarArrayOf({renamed.c_str(), "U003", "KESR52"})})), "") << name;
+    EXPECT_TRUE(exists(renamed));
+    EXPECT_EQ(VarToStr(OleCall(s, "DeleteConTable", {VarArrayOf({renamed.c_str(), "U003", "KESR52"})})), "") << name;
+    EXPECT_FALSE(exists(renamed));
+  }
+}
+
+// Another user's key is refused on every call: his schemes are neither
+// listed, found, saved over, renamed nor deleted.
+TEST_P(TServerSuite, SchemesRefuseAnotherUsersKey) {
+  Variant owner = Connected("U003");
+  const std::string name = "别人'%_方案" + std::to_string(static_cast<int>(GetParam()));
+  const Variant key = VarArrayOf({name.c_str(), "U003", "KESR52"});
+  ASSERT_EQ(VarToStr(OleCall(owner, "InsertConTable", {VarArrayOf({name.c_str(), "U003", "20240301", "KESR52",
+                                                                  "rg01.itemindex;", "1\r\n", true})})), "");
+  Variant other = Connected("U002");
+  EXPECT_THROW(OleCall(other, "LoadTable", {VarArrayOf({"U003", "KESR52"})}), Exception);
+  EXPECT_THROW(OleCall(other, "DataRequest", {"pvdConSave", ""}), Exception);  // nothing was loaded
+  Variant result;
+  Variant table = "GENES", query = "01", source = "DEMO", params = key;
+  EXPECT_THROW(OleCall(other, "CheckValue", {VarRef(table), VarRef(query), VarRef(source), VarRef(params), VarRef(result)}),
+               Exception);
+  EXPECT_NE(VarToStr(OleCall(other, "InsertConTable", {VarArrayOf({name.c_str(), "U003", "20240302", "KESR52", "", "",
+                                                                  true})})), "");
+  EXPECT_NE(VarToStr(OleCall(other, "ChangeConName", {key, VarArrayOf({"改", "U003", "KESR52"})})), "");
+  EXPECT_NE(VarToStr(OleCall(other, "DeleteConTable", {key})), "");
+  // The owner still has it as he saved it.
+  table = "GENES", query = "01", params = key;
+  EXPECT_TRUE(OleCall(owner, "CheckValue", {VarRef(table), VarRef(query), VarRef(source), VarRef(params), VarRef(result)})
+                  .AsBoolean());
+  OleCall(owner, "LoadTable", {VarArrayOf({"U003", "KESR52"})});
+  const Variant rows = OleCall(owner, "DataRequest", {"pvdConSave", ""})[1];
+  bool kept = false;
+  for (int i = 0; i <= VarArrayHighBound(rows, 1); ++i)
+    kept = kept || (Trim(VarToStr(rows[i][0])) == name && VarToStr(rows[i][4]) == "1\r\n");
+  EXPECT_TRUE(kept);
+  EXPECT_EQ(VarToStr(OleCall(owner, "DeleteConTable", {key})), "");
 }
 
 // The probes of an attacker on every transport and backend: each gets a clear

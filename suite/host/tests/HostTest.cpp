@@ -131,6 +131,30 @@ TEST(ErpHost, ScriptFillsASelectionPanelOnBothSides) {
   }
 }
 
+TEST(ErpHost, SchemesAreSavedReopenedRenamedAndDeletedByTheUser) {
+  const TRun run = RunHost("--module " + Bin + "/TESTMDC.so --json script " + KESR_TEST_DATA_DIR + "/schemes.script",
+                           DemoRegistry());
+  ASSERT_EQ(run.Status, 0) << run.All;
+  std::size_t replaceQuestions = 0;
+  for (const std::string& line : run.Lines)
+    if (line.find("此方案名已存在") != std::string::npos) ++replaceQuestions;
+  EXPECT_EQ(replaceQuestions, 2u) << run.All;
+  // The next runs see what the database kept: the second scheme, neither
+  // the deleted nor the cancelled one.
+  const TTempDir folder;
+  struct Case {
+    std::string Script, Error;
+  } cases[] = {{folder.Write("deleted.script", "item lstCondition O'Ne%_體\nitem lstCondition 月末\n"),
+                "deleted.script:2: lstCondition has no item 月末"},
+               {folder.Write("cancelled.script", "item lstCondition 不存\n"),
+                "cancelled.script:1: lstCondition has no item 不存"}};
+  for (const Case& c : cases) {
+    const TRun next = RunHost("--module " + Bin + "/TESTMDC.so --json script " + c.Script, DemoRegistry());
+    EXPECT_EQ(next.Status, 1) << next.All;
+    EXPECT_NE(next.Err.find(c.Error), std::string::npos) << next.All;
+  }
+}
+
 TEST(ErpHost, PanelCommandsNameWhatIsNotAPanel) {
   const TRun run = RunHost("--module " + Bin + "/TESTMDC.so --json script " + KESR_TEST_DATA_DIR +
                                "/panel-wrong.script",
