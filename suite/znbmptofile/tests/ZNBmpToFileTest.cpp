@@ -1,11 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <cstring>
 #include <string>
 
 #include "Bitmap.h"
 #include "BinaryFile.h"
 #include "Canvas.h"
+#include "Colors.h"
 #include "DynLib.h"
 #include "Font.h"
 #include "FontEngine.h"
@@ -82,21 +84,36 @@ TEST_F(ZNBmpToFileTest, WritesJpgAndGifThatAnotherDecoderReadsAtTheirSize) {
   }
 }
 
-TEST_F(ZNBmpToFileTest, AGifOfATextPageKeepsEveryPixelOfItsAntiAliasedText) {
-  const auto Page = TextPage(pf24bit);
-  std::string Path = Dir.Path() + "text";
-  ASSERT_EQ(Write(Page.get(), 2, Path), bfOk);
-  const std::vector<std::uint8_t> Bytes = ReadBinaryFile(Path);
-  TBitmap Decoded;
-  DecodeGif(Bytes.data(), Bytes.size(), Decoded);
-  int Greys = 0;
-  for (int y = 0; y < Page->Height(); ++y)
-    for (int x = 0; x < Page->Width(); ++x) {
-      ASSERT_EQ(Decoded.GetPixel(x, y), Page->GetPixel(x, y)) << x << "," << y;
-      const TColor c = Page->GetPixel(x, y);
-      Greys += c != 0 && c != 0xFFFFFF;
-    }
-  EXPECT_GT(Greys, 100) << "the text is drawn anti-aliased";
+TEST_F(ZNBmpToFileTest, AGifOfATextPageKeepsItsAntiAliasedTextExactlyBesideAPicture) {
+  // The text page alone, and with a picture of many colours in a corner.
+  for (const bool WithPicture : {false, true}) {
+    SCOPED_TRACE(WithPicture);
+    const auto Page = TextPage(pf24bit);
+    if (WithPicture)
+      for (int y = 90; y < 120; ++y)
+        for (int x = 150; x < 300; ++x) Page->SetPixel(x, y, RGBColor(x - 50, (y - 90) * 8, 350 - x));
+    std::string Path = Dir.Path() + (WithPicture ? "mixed" : "text");
+    ASSERT_EQ(Write(Page.get(), 2, Path), bfOk);
+    const std::vector<std::uint8_t> Bytes = ReadBinaryFile(Path);
+    TBitmap Decoded;
+    DecodeGif(Bytes.data(), Bytes.size(), Decoded);
+    int Greys = 0, Worst = 0;
+    for (int y = 0; y < Page->Height(); ++y)
+      for (int x = 0; x < Page->Width(); ++x) {
+        const TColor c = Page->GetPixel(x, y), d = Decoded.GetPixel(x, y);
+        if (GetRValue(c) == GetGValue(c) && GetGValue(c) == GetBValue(c)) {
+          // Grey stays grey, black and white exactly, the levels between within one step.
+          ASSERT_TRUE(GetRValue(d) == GetGValue(d) && GetGValue(d) == GetBValue(d)) << x << "," << y;
+          ASSERT_LE(std::abs(GetRValue(d) - GetRValue(c)), WithPicture ? 1 : 0) << x << "," << y;
+          if (c == 0 || c == 0xFFFFFF) ASSERT_EQ(d, c) << x << "," << y;
+          Greys += c != 0 && c != 0xFFFFFF;
+        } else {
+          for (int Shift : {0, 8, 16}) Worst = std::max(Worst, std::abs(((c >> Shift) & 255) - ((d >> Shift) & 255)));
+        }
+      }
+    EXPECT_GT(Greys, 100) << "the text is drawn anti-aliased";
+    EXPECT_LE(Worst, 24) << "the picture's colours come from a median cut";
+  }
 }
 
 TEST_F(ZNBmpToFileTest, TheCommittedTextPageReferenceIsAGifOfAWholeLetterPage) {
