@@ -6,6 +6,7 @@
 #include "DataSet.h"
 #include "FormLayouts.h"
 #include "OrvaneINI.h"
+#include "PageRenderer.h"
 #include "QRControls.h"
 #include "QuickRep.h"
 #include "SocketConnection.h"

@@ -10,17 +10,22 @@
 // generation, preview, print), VRBaseFmtFPrint.cpp (the print handlers and
 // the amount in Chinese capitals), VRBaseFmtFStore.cpp (stored formats: the
 // text form of a layout, loading, saving with the server's lock, local
-// copies, backgrounds, and the option form's list of formats).
+// copies, backgrounds, and the option form's list of formats),
+// VRBaseFmtFExport.cpp (pages as picture and PDF files).
 #include <array>
 #include <cstdint>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <vector>
 
 #include "StringList.h"
+#include "Types.h"
 #include "Variant.h"
 #include "ZNForm.h"
 
+class TBitmap;
+class TPageDrawCache;
 class TClientDataSet;
 class TControl;
 class TDataSource;
@@ -32,6 +37,16 @@ class TfrmEmailSubject;
 class TfrmVRBaseOpt;
 class TfrmVRConvPic;
 class TfrmVRSendOut;
+
+// Where generated page SourcePage lands in a page picture Width x Height:
+// the whole paper is drawn into Target, which the margins and the half of a
+// half-page shift up and left.
+struct TPagePictureGeometry {
+  int SourcePage = 0;
+  int Width = 0;
+  int Height = 0;
+  TRect Target;
+};
 
 class TfrmVRBaseFmt : public TZNForm {
   KESR_CLASS(TfrmVRBaseFmt, TZNForm)
@@ -156,6 +171,40 @@ public:
   bool RenderPages();
   void ShowPreview();
 
+  // Page export. Writes page Page as Path + ".bmp" (Kind 0), through
+  // ZNBmpToFile's BMPToFile as JPG (1) or GIF (2), or as a one-page PDF
+  // Path + ".pdf" (3); Path becomes the file written. False when the page
+  // does not exist or cannot be written.
+  bool RenderPagePicture(std::string& Path, int Kind, int Page);
+  // 0 on success, -1 or the system's error code otherwise; the library is
+  // loaded and freed for every call.
+  int BitmapToFileViaDll(TBitmap* Bitmap, int Kind, std::string& Path);
+  // Every generated page to Prefix + page number (zero-padded to the digits
+  // of PageCount) behind the picture progress window; false when a page
+  // failed or there was none, the last page's result when cancelled.
+  bool ExportPages(const std::string& Prefix, int Kind);
+  // Folder and name start of temporary send files:
+  // <temp>/<program>_<yyyymmdd>_<hhnnss>_.
+  std::string SendFilePrefix() const;
+  // Export workers: 0 one per processor, 1 every page on the calling thread.
+  // The files are the same either way.
+  int ExportWorkers = 0;
+
+  // The export's steps; the const ones may run on the export's workers.
+  TPagePictureGeometry PagePictureGeometry(int Page) const;
+  bool PageExists(const TPagePictureGeometry& Geometry) const;
+  // The page's picture in the pixel format its kind is written from.
+  std::unique_ptr<TBitmap> DrawPagePicture(const TPagePictureGeometry& Geometry, int Kind) const;
+  // Writes the picture as Path + extension; 0 on success. A failure of the
+  // picture library leaves the text to show in Message.
+  int SavePicture(TBitmap& Bitmap, int Kind, std::string& Path, std::string& Message) const;
+  // BitmapToFileViaDll without showing its messages.
+  int CallPictureLibrary(TBitmap* Bitmap, int Kind, std::string& Path, std::string& Message) const;
+  // At most 250 bytes in the system's code page, and room in the library's buffer.
+  bool PicturePathFits(const std::string& Path) const;
+  // <client folder>/C_ZNBIN/ZNBmpToFile.so
+  std::string PictureLibraryPath() const;
+
   // Server operations of the run; the wrappers go through the owner's
   // application server.
   int UpdatePrintCount(const Variant& Keys);
@@ -172,6 +221,11 @@ public:
   void OnBarCodeInvalidChar(TObject* Sender, std::string& Replacement);
 
 private:
+  // Guards reading pages back from the report's page store during an export.
+  mutable std::mutex FPageStoreLock;
+  // Pictures scaled once for the pages of one export.
+  std::unique_ptr<TPageDrawCache> FDrawCache;
+
   // The option form that owns this form for the run (nullptr for none).
   TfrmVRBaseOpt* OptionForm() const;
   Variant OwnerAppServer() const;

@@ -17,6 +17,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <map>
+#include <mutex>
 #include <tuple>
 #include <unordered_map>
 
@@ -114,6 +115,9 @@ int Round(double v) { return static_cast<int>(std::lround(v)); }
 }  // namespace
 
 struct TFontEngine::TImpl {
+  // The faces' sizes and the caches change on every call; pages drawn on
+  // several threads take turns here and blend the glyphs on their own.
+  std::mutex Mutex;
   FT_Library Library = nullptr;
   FcConfig* Config = nullptr;
   std::string ConfigFile;
@@ -334,6 +338,7 @@ TFontEngine::~TFontEngine() = default;
 const std::string& TFontEngine::ConfigFile() const { return FImpl->ConfigFile; }
 
 TFontMetricsInfo TFontEngine::Metrics(const TFontSpec& font) {
+  const std::lock_guard<std::mutex> lock(FImpl->Mutex);
   const TFace& face = *FImpl->Chain(font).front();
   const double em = TImpl::EmSize(face, font.Height) / 64.0;
   const double scale = em / face.Face->units_per_EM;
@@ -350,12 +355,17 @@ TFontMetricsInfo TFontEngine::Metrics(const TFontSpec& font) {
 }
 
 int TFontEngine::TextWidth(const TFontSpec& font, std::string_view utf8) {
+  const std::lock_guard<std::mutex> lock(FImpl->Mutex);
   return FImpl->Shape(font, utf8, false).Width;
 }
 
-TShapedText TFontEngine::Shape(const TFontSpec& font, std::string_view utf8) { return FImpl->Shape(font, utf8, true); }
+TShapedText TFontEngine::Shape(const TFontSpec& font, std::string_view utf8) {
+  const std::lock_guard<std::mutex> lock(FImpl->Mutex);
+  return FImpl->Shape(font, utf8, true);
+}
 
 std::string TFontEngine::FamilyFor(const TFontSpec& font, char32_t character) {
+  const std::lock_guard<std::mutex> lock(FImpl->Mutex);
   const auto& chain = FImpl->Chain(font);
   return chain[TImpl::FaceFor(chain, character)]->Family;
 }

@@ -2,7 +2,7 @@
 // Font resolution, shaping and glyph rasterising: face names resolve through
 // the program's own fontconfig file, text is shaped with HarfBuzz and glyphs
 // are rendered anti-aliased by FreeType. Faces and glyph images are cached for
-// the life of the process.
+// the life of the process; the engine may be called from several threads.
 #include <cstdint>
 #include <memory>
 #include <string>

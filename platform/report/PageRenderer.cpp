@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 #include "Canvas.h"
 #include "Font.h"
@@ -28,9 +29,13 @@ private:
   double FY;
 };
 
+// Opaque pictures only: a transparent one blends with what is under it.
+bool Opaque(const TBitmap& Picture) { return !Picture.Transparent() && Picture.AlphaFormat() != afDefined; }
+
 class TItemPainter {
 public:
-  TItemPainter(TCanvas& canvas, const TPageScaler& scale) : FCanvas(canvas), FScale(scale) {}
+  TItemPainter(TCanvas& canvas, const TPageScaler& scale, TPageDrawCache* cache)
+      : FCanvas(canvas), FScale(scale), FCache(cache) {}
 
   void operator()(const TPageFill& fill) const {
     Clip(FScale.Dest());
@@ -96,7 +101,7 @@ public:
     const TRect box = FScale.Box(picture.Box);
     Clip(box);
     if (picture.Stretch) {
-      FCanvas.StretchDraw(box, *picture.Bitmap);
+      DrawPicture(box, picture.Bitmap);
       return;
     }
     // At its own size (pixels at 96 dpi), scaled with the page.
@@ -107,25 +112,57 @@ public:
       left += (box.Width() - w) / 2;
       top += (box.Height() - h) / 2;
     }
-    FCanvas.StretchDraw(Bounds(left, top, w, h), *picture.Bitmap);
+    DrawPicture(Bounds(left, top, w, h), picture.Bitmap);
   }
 
 private:
   void Clip(const TRect& r) const { FCanvas.SetClipRect(IntersectRect(r, FScale.Dest())); }
 
+  // Scaling is the costly part of a picture: the cache does it once a run,
+  // and the visible rows of the result are copied.
+  void DrawPicture(const TRect& r, const std::shared_ptr<const TBitmap>& source) const {
+    if (!FCache || r.IsEmpty() || !Opaque(*source)) {
+      FCanvas.StretchDraw(r, *source);
+      return;
+    }
+    const std::shared_ptr<const TBitmap> scaled = FCache->Scaled(source, r.Width(), r.Height());
+    TBitmap& target = *FCanvas.Bitmap();
+    const TRect visible =
+        IntersectRect(IntersectRect(r, FCanvas.ClipRect()), Rect(0, 0, target.Width(), target.Height()));
+    std::vector<TColor> row(static_cast<std::size_t>(scaled->Width()));
+    for (int y = visible.Top; y < visible.Bottom; ++y) {
+      scaled->ReadRow(y - r.Top, row.data());
+      target.WriteRow(y, row.data() + (visible.Left - r.Left), visible.Left, visible.Width());
+    }
+  }
+
   TCanvas& FCanvas;
   const TPageScaler& FScale;
+  TPageDrawCache* FCache;
 };
 
 }  // namespace
 
-void DrawPage(const TPageContent& Page, TCanvas& Canvas, const TRect& Dest) {
+std::shared_ptr<const TBitmap> TPageDrawCache::Scaled(const std::shared_ptr<const TBitmap>& Source, int Width,
+                                                      int Height) {
+  const std::lock_guard<std::mutex> lock(FMutex);
+  auto& [source, scaled] = FScaled[{Source.get(), Width, Height}];
+  if (!scaled) {
+    auto bitmap = std::make_shared<TBitmap>(Width, Height, pf24bit);
+    bitmap->Canvas()->StretchDraw(Rect(0, 0, Width, Height), *Source);
+    source = Source;
+    scaled = std::move(bitmap);
+  }
+  return scaled;
+}
+
+void DrawPage(const TPageContent& Page, TCanvas& Canvas, const TRect& Dest, TPageDrawCache* Cache) {
   if (Dest.IsEmpty()) return;
   const TPageScaler scale(Page, Dest);
   const int savedPpi = Canvas.PixelsPerInch();
   // Fonts are sized for 96 dpi; the canvas scales them to the target.
   Canvas.SetPixelsPerInch(std::max(1, static_cast<int>(std::lround(96.0 * scale.ScaleY()))));
-  const TItemPainter painter(Canvas, scale);
+  const TItemPainter painter(Canvas, scale, Cache);
   for (const TPageItem& item : Page.Items) std::visit(painter, item);
   Canvas.ResetClipRect();
   Canvas.SetPixelsPerInch(savedPpi);

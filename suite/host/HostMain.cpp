@@ -5,6 +5,7 @@
 
 #include "Forms.h"
 #include "HostDialogs.h"
+#include "HostExport.h"
 #include "HostOptions.h"
 #include "HostReport.h"
 #include "HostScript.h"
@@ -38,9 +39,18 @@ int Run(const THostOptions& Options, const THostConfiguration& Configuration) {
     if (shell.Initialize() != 0) {
       shell.ProcessMessages();
       shell.Free();
-      return Fail("the module could not initialise (Initialize answered -1)", 4);
+      // The module's last message says why (no server, a wrong installation).
+      const std::vector<std::string>& said = dialogs.Texts();
+      return Fail("the module could not initialise (Initialize answered -1)" + (said.empty() ? "" : ": " + said.back()),
+                  4);
     }
     shell.ReportFormInfo();
+    if (Options.Command == "export") {
+      const int status = RunHostExport(Options.Export, shell, report, Options.Json, dialogs.Texts());
+      shell.ProcessMessages();
+      shell.Free();
+      return status;
+    }
     if (Options.Command == "script") {
       shell.Controller().SetFormVisible(-1);
       shell.ProcessMessages();

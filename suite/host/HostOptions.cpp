@@ -8,10 +8,11 @@
 #include "StrUtils.h"
 #include "WorkCenter.h"
 
-const char* const HostUsage = "usage: erp-host [--module PATH] [--config FILE] [--json] init | script FILE\n";
+const char* const HostUsage =
+    "usage: erp-host [--module PATH] [--config FILE] [--json] init | script FILE | export OPTIONS\n";
 
 const char* const HostHelp =
-    R"help(usage: erp-host [--module PATH] [--config FILE] [--json] init | script FILE
+    R"help(usage: erp-host [--module PATH] [--config FILE] [--json] init | script FILE | export OPTIONS
 
 Plays the ERP client shell: loads a report module, hands it the session of a
 host configuration and reports every notification, operation result and dialog
@@ -25,6 +26,21 @@ Commands:
                      answer, expect, close; data/host/example.script shows
                      each of them)
                        erp-host script data/host/example.script
+  export OPTIONS     run the report without the user and write every page
+                     to a file in a folder (Execute action 11):
+    --document order|work       sales orders (default) or work orders
+    --numbers FIRST..LAST       a range of order or work-order numbers
+    --numbers-list A,B,...      a list of numbers instead of a range
+                                (numbers as "2201-20240001")
+    --from YYYYMMDD, --to YYYYMMDD   the order or work-order date range
+    --approval approved|unapproved|void|all   (default all)
+    --work-kind inhouse|outsourced|all        work orders only (default all)
+    --format NAME               the print format (default: the form's)
+    --kind bmp|jpg|gif|pdf      the file kind (default bmp)
+    --resolution DPI            dots per inch of the pictures (default 96)
+    --output FOLDER             where the files go (made when missing)
+    --prefix TEXT               file names start with it (default page_)
+                       erp-host export --kind pdf --from 20240101 --output /tmp/out
 
 Options:
   --module PATH      the report module to load (default: KESR52C.so beside
@@ -48,7 +64,8 @@ Environment:
 Exit status: 0 done; 1 a wrong command line, a missing file or a failed
 script; 2 the module cannot be loaded or has no GetController; 3 the module
 raised an error to the host; 4 the module could not initialise (Initialize
-answered -1).
+answered -1); 5 the export wrote no file or stopped on a page (the reason is
+the module's last message).
 )help";
 
 THostOptions THostOptions::Parse(const std::vector<std::string>& Arguments) {
@@ -68,9 +85,19 @@ THostOptions THostOptions::Parse(const std::vector<std::string>& Arguments) {
       throw EUsageError("unexpected argument " + arg + " after the command " + options.Command);
     else if (arg == "init") options.Command = arg;
     else if (arg == "script") options.Command = arg, options.ScriptFile = line.Value("a file of user actions");
+    else if (arg == "export") {
+      options.Command = arg;
+      std::vector<std::string> exportArguments;
+      while (line.Next()) {
+        if (line.Current() == "--json") options.Json = true;
+        else exportArguments.push_back(line.Current());
+      }
+      options.Export = THostExportOptions::Parse(exportArguments);
+      break;
+    }
     else line.Unknown("unknown command");
   }
-  if (options.Command.empty()) throw EUsageError("no command given: init or script FILE");
+  if (options.Command.empty()) throw EUsageError("no command given: init, script FILE or export OPTIONS");
   return options;
 }
 

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "CommandLine.h"
+#include "HostExport.h"
 
 struct THostConfiguration;
 
@@ -13,8 +14,9 @@ struct THostOptions {
   bool Json = false;
   std::string Module;
   std::string Config;
-  std::string Command;  // "init" or "script"
+  std::string Command;  // "init", "script" or "export"
   std::string ScriptFile;
+  THostExportOptions Export;
 
   // EUsageError names a wrong argument. Defaults: the module and the
   // configuration beside the program.

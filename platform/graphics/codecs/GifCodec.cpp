@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cmath>
 #include <cstring>
 #include <map>
 #include <memory>
@@ -13,6 +14,11 @@
 #include "Colors.h"
 
 namespace {
+
+// Palette entries for the grey levels of a page's text beside its pictures.
+constexpr std::size_t kGreyLevels = 128;
+
+bool IsNeutral(TColor c) { return GetRValue(c) == GetGValue(c) && GetGValue(c) == GetBValue(c); }
 
 int Bin(TColor c) { return ((GetRValue(c) >> 3) << 10) | ((GetGValue(c) >> 3) << 5) | (GetBValue(c) >> 3); }
 
@@ -118,18 +124,50 @@ TQuantised Quantise(const TBitmap& bitmap) {
     for (std::size_t i = 0; i < pixels.size(); ++i) q.Indices[i] = static_cast<std::uint8_t>(exact[pixels[i]]);
     return q;
   }
+  // Text pages: black or grey text anti-aliased on white gives grey pixels.
+  // They keep entries of their own, exact up to 128 levels and otherwise on
+  // 128 even steps from black to white (off by one level at most), so text
+  // edges and flat areas stay as drawn; the coloured rest (pictures) shares
+  // the remaining entries through median cut.
+  std::array<bool, 256> greyUsed{};
+  std::size_t greys = 0;
+  for (TColor c : pixels)
+    if (IsNeutral(c) && !greyUsed[GetRValue(c)]) {
+      greyUsed[GetRValue(c)] = true;
+      ++greys;
+    }
+  std::array<int, 256> greyIndex;
+  greyIndex.fill(-1);
+  std::map<int, int> entryOfLevel;
+  for (int level = 0; level < 256; ++level) {
+    if (!greyUsed[level]) continue;
+    const int kept = greys <= kGreyLevels ? level
+                                          : static_cast<int>(std::lround(std::lround(level * (kGreyLevels - 1) / 255.0) *
+                                                                         255.0 / (kGreyLevels - 1)));
+    auto [entry, added] = entryOfLevel.emplace(kept, static_cast<int>(q.Palette.size()));
+    if (added) q.Palette.push_back(RGBColor(kept, kept, kept));
+    greyIndex[level] = entry->second;
+  }
+  auto isGrey = [](TColor c) { return IsNeutral(c); };
+
   std::vector<long long> histogram(32768, 0);
   std::vector<std::array<long long, 3>> sums(32768, {0, 0, 0});
   for (TColor c : pixels) {
+    if (isGrey(c)) continue;
     int b = Bin(c);
     ++histogram[b];
     sums[b][0] += GetRValue(c);
     sums[b][1] += GetGValue(c);
     sums[b][2] += GetBValue(c);
   }
-  q.Palette = MedianCut(histogram, sums, 256);
+  const std::vector<TColor> cut = MedianCut(histogram, sums, 256 - q.Palette.size());
+  q.Palette.insert(q.Palette.end(), cut.begin(), cut.end());
   std::vector<int> binIndex(32768, -1);
   for (std::size_t i = 0; i < pixels.size(); ++i) {
+    if (isGrey(pixels[i])) {
+      q.Indices[i] = static_cast<std::uint8_t>(greyIndex[GetRValue(pixels[i])]);
+      continue;
+    }
     int b = Bin(pixels[i]);
     if (binIndex[b] < 0) {
       const auto& s = sums[b];

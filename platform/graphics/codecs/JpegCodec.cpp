@@ -81,7 +81,7 @@ bool Decompress(const std::uint8_t* data, std::size_t size, TBitmap* decoded, ch
   return true;
 }
 
-bool Compress(const TBitmap* bitmap, int quality, TColor* colors, unsigned char** buffer, unsigned long* length,
+bool Compress(const TBitmap* bitmap, int quality, TChromaSubsampling subsampling, TColor* colors, unsigned char** buffer, unsigned long* length,
               char* message) {
   jpeg_compress_struct info;
   TJpegError error;
@@ -101,6 +101,9 @@ bool Compress(const TBitmap* bitmap, int quality, TColor* colors, unsigned char*
   info.in_color_space = JCS_RGB;
   jpeg_set_defaults(&info);
   jpeg_set_quality(&info, quality < 1 ? 1 : quality > 100 ? 100 : quality, TRUE);
+  // The defaults sample chroma 2 x 2 (4:2:0); luma's factors set the ratio.
+  info.comp_info[0].h_samp_factor = subsampling == cs444 ? 1 : 2;
+  info.comp_info[0].v_samp_factor = subsampling == cs420 ? 2 : 1;
   jpeg_start_compress(&info, TRUE);
   JSAMPARRAY row = (*info.mem->alloc_sarray)(reinterpret_cast<j_common_ptr>(&info), JPOOL_IMAGE, info.image_width * 3, 1);
   while (info.next_scanline < info.image_height) {
@@ -132,13 +135,13 @@ void DecodeJpeg(const std::uint8_t* data, std::size_t size, TBitmap& bitmap) {
   bitmap.Assign(decoded);
 }
 
-std::vector<std::uint8_t> EncodeJpeg(const TBitmap& bitmap, int quality) {
+std::vector<std::uint8_t> EncodeJpeg(const TBitmap& bitmap, int quality, TChromaSubsampling subsampling) {
   if (bitmap.Empty()) throw EInvalidGraphic("An empty bitmap cannot be written as JPEG");
   std::vector<TColor> colors(static_cast<std::size_t>(bitmap.Width()));
   unsigned char* buffer = nullptr;
   unsigned long length = 0;
   char message[JMSG_LENGTH_MAX] = {};
-  const bool ok = Compress(&bitmap, quality, colors.data(), &buffer, &length, message);
+  const bool ok = Compress(&bitmap, quality, subsampling, colors.data(), &buffer, &length, message);
   std::vector<std::uint8_t> out;
   if (ok) out.assign(buffer, buffer + length);
   std::free(buffer);
