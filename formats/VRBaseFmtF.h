@@ -123,6 +123,9 @@ public:
   // window with Cancel; true when generation finished.
   bool RenderPages();
   void ShowPreview();
+  // Sends every page to the recipients the format collected: Kind 1 e-mail,
+  // 2 fax through the server named in FaxServerCaption.
+  bool SendReport(int Kind, int PictureKind, const std::string& FaxServerCaption);
 
   // Server operations of the run; the wrappers go through the owner's
   // application server.
