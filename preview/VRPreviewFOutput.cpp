@@ -61,8 +61,7 @@ void TfrmVRPreview::pmPDFClick(TObject*) { ExportShownPage(3); }
 // a half-page sheet carries two pages.
 void TfrmVRPreview::ExportShownPage(int Kind) {
   if (!FLink) return;
-  TOrvaneIniC config;
-  config.ReadConfig();
+  const TOrvaneIniC config;
   const std::string user = FLink->UserCode();
   const std::string folder = IncludeTrailingPathDelimiter(config.ClientPath) + "c_data/" + user;
   // Only the last level is made: c_data itself belongs to the installation.
@@ -85,9 +84,16 @@ void TfrmVRPreview::ExportShownPage(int Kind) {
     if (FLink->RenderPagePicture(path, Kind, page)) written.push_back(path);
   }
 
+  const std::string defaultQuestion = "转出文件为：%s\r\r是否打开文件？";
   std::string question;
-  LangText("TdmSingle", "sOpenDoc", question, false, "转出文件为：%s\r\r是否打开文件？");
-  const std::string text = VarToStr(ZnConverter->TextToScreen(Format(question, {TVarRec(prefix)})));
+  LangText("TdmSingle", "sOpenDoc", question, false, defaultQuestion);
+  try {
+    question = Format(question, {TVarRec(prefix)});
+  } catch (const std::exception&) {
+    // A language file's text that does not take the file name.
+    question = Format(defaultQuestion, {TVarRec(prefix)});
+  }
+  const std::string text = VarToStr(ZnConverter->TextToScreen(question));
   if (ShowMessageDlg(text, mtConfirmation, {mbYes, mbNo}) != mrYes) return;
   for (const std::string& file : written) Shell().OpenDocument(file);
 }

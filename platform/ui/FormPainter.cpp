@@ -17,7 +17,6 @@
 
 namespace {
 
-constexpr TColor kFace = 0xF0F0F0;
 constexpr TColor kLight = 0xFFFFFF;
 constexpr TColor kShadow = 0xA0A0A0;
 constexpr TColor kDark = 0x646464;
@@ -28,6 +27,9 @@ constexpr TColor kTitle = 0x995400;  // BGR
 constexpr TColor kHighlight = 0xD77800;
 constexpr int kFormBorder = 4;
 constexpr int kTitleHeight = 19;
+
+// The face of buttons, bars and frames: the forms' own colour.
+TColor Face() { return ColorToRGB(clBtnFace); }
 
 struct TPainters {
   std::map<std::string, TControlPainter> Controls;
@@ -57,17 +59,17 @@ TRect Inset(const TRect& Box, int By) { return Rect(Box.Left + By, Box.Top + By,
 
 void Sunken(TCanvas& Canvas, const TRect& Box) {
   Edge(Canvas, Box, kShadow, kLight);
-  Edge(Canvas, Inset(Box, 1), kDark, kFace);
+  Edge(Canvas, Inset(Box, 1), kDark, Face());
 }
 
 void Raised(TCanvas& Canvas, const TRect& Box) {
   Edge(Canvas, Box, kLight, kDark);
-  Edge(Canvas, Inset(Box, 1), kFace, kShadow);
+  Edge(Canvas, Inset(Box, 1), Face(), kShadow);
 }
 
 // A white field with a sunken frame (edits, lists); answers its inside.
 TRect Field(TCanvas& Canvas, const TControl& Control, const TRect& Box) {
-  Fill(Canvas, Box, Control.Enabled() ? kWindow : kFace);
+  Fill(Canvas, Box, Control.Enabled() ? kWindow : Face());
   Sunken(Canvas, Box);
   return Inset(Box, 2);
 }
@@ -114,7 +116,7 @@ void PaintComboBox(const TControl& Control, TCanvas& Canvas, const TRect& Box) {
   const TRect inside = Field(Canvas, Control, Box);
   const int side = std::min(inside.Height(), 17);
   const TRect button = Rect(inside.Right - side, inside.Top, inside.Right, inside.Bottom);
-  Fill(Canvas, button, kFace);
+  Fill(Canvas, button, Face());
   Raised(Canvas, button);
   DownArrow(Canvas, (button.Left + button.Right) / 2, (button.Top + button.Bottom) / 2, Control.Enabled() ? kText : kGrayText);
   Text(Canvas, Control, Control.Text(), Rect(inside.Left + 2, inside.Top, button.Left - 1, inside.Bottom),
@@ -136,7 +138,7 @@ void PaintListBox(const TControl& Control, TCanvas& Canvas, const TRect& Box) {
 }
 
 void PaintButton(const TControl& Control, TCanvas& Canvas, const TRect& Box) {
-  Fill(Canvas, Box, kFace);
+  Fill(Canvas, Box, Face());
   const auto* button = dynamic_cast<const TButton*>(&Control);
   if (button && button->Default()) {
     Canvas.Brush().SetColor(kText);
@@ -150,7 +152,7 @@ void PaintButton(const TControl& Control, TCanvas& Canvas, const TRect& Box) {
 
 void PaintSpeedButton(const TControl& Control, TCanvas& Canvas, const TRect& Box) {
   const auto& button = static_cast<const TSpeedButton&>(Control);
-  Fill(Canvas, Box, kFace);
+  Fill(Canvas, Box, Face());
   if (!button.Flat()) Raised(Canvas, Box);
   TRect textBox = Box;
   if (const TBitmap* glyph = button.Glyph(); glyph && !glyph->Empty()) {
@@ -195,7 +197,7 @@ void PaintCheck(const TControl& Control, TCanvas& Canvas, const TRect& Box, bool
 }
 
 void PaintGroupBox(const TControl& Control, TCanvas& Canvas, const TRect& Box) {
-  Fill(Canvas, Box, kFace);
+  Fill(Canvas, Box, Face());
   const int half = std::max(0, -Control.Font()->Height()) / 2;
   const TRect frame = Rect(Box.Left, Box.Top + half, Box.Right, Box.Bottom);
   Edge(Canvas, frame, kShadow, kLight);
@@ -204,7 +206,7 @@ void PaintGroupBox(const TControl& Control, TCanvas& Canvas, const TRect& Box) {
   if (caption.empty()) return;
   Canvas.Font()->Assign(Control.Font());
   const TRect title = Bounds(Box.Left + 8, Box.Top, Canvas.TextWidth(caption) + 4, 2 * half + 2);
-  Fill(Canvas, title, kFace);
+  Fill(Canvas, title, Face());
   Text(Canvas, Control, caption, title, DT_CENTER | DT_VCENTER | DT_SINGLELINE);
 }
 
@@ -224,7 +226,7 @@ constexpr int kTabHeight = 22;
 
 void PaintPageControl(const TControl& Control, TCanvas& Canvas, const TRect& Box) {
   const auto& pages = static_cast<const TPageControl&>(Control);
-  Fill(Canvas, Box, kFace);
+  Fill(Canvas, Box, Face());
   Raised(Canvas, Rect(Box.Left, Box.Top + kTabHeight - 2, Box.Right, Box.Bottom));
   Canvas.Font()->Assign(Control.Font());
   int left = Box.Left + 2;
@@ -236,7 +238,7 @@ void PaintPageControl(const TControl& Control, TCanvas& Canvas, const TRect& Box
     const TRect tab = Rect(left, Box.Top + 2, left + Canvas.TextWidth(caption) + 16, Box.Top + kTabHeight);
     if (sheet == pages.ActivePage()) active = tab;
     else {
-      Fill(Canvas, tab, kFace);
+      Fill(Canvas, tab, Face());
       Edge(Canvas, Rect(tab.Left, tab.Top, tab.Right, tab.Bottom + 1), kLight, kShadow);
       Text(Canvas, Control, caption, tab, DT_CENTER | DT_VCENTER | DT_SINGLELINE);
     }
@@ -245,7 +247,7 @@ void PaintPageControl(const TControl& Control, TCanvas& Canvas, const TRect& Box
   if (active.IsEmpty() || !pages.ActivePage()) return;
   // The active tab stands out and joins its page.
   const TRect tab = Rect(active.Left - 2, active.Top - 2, active.Right + 2, active.Bottom + 1);
-  Fill(Canvas, tab, kFace);
+  Fill(Canvas, tab, Face());
   Fill(Canvas, Rect(tab.Left, tab.Top, tab.Right, tab.Top + 1), kLight);
   Fill(Canvas, Rect(tab.Left, tab.Top, tab.Left + 1, tab.Bottom), kLight);
   Fill(Canvas, Rect(tab.Right - 1, tab.Top, tab.Right, tab.Bottom - 1), kDark);
@@ -253,7 +255,7 @@ void PaintPageControl(const TControl& Control, TCanvas& Canvas, const TRect& Box
 }
 
 void PaintToolBar(const TControl&, TCanvas& Canvas, const TRect& Box) {
-  Fill(Canvas, Box, kFace);
+  Fill(Canvas, Box, Face());
   Fill(Canvas, Rect(Box.Left, Box.Bottom - 2, Box.Right, Box.Bottom - 1), kShadow);
   Fill(Canvas, Rect(Box.Left, Box.Bottom - 1, Box.Right, Box.Bottom), kLight);
 }
@@ -300,7 +302,7 @@ void PaintListView(const TControl& Control, TCanvas& Canvas, const TRect& Box) {
     for (int c = 0; c < view.Columns()->Count(); ++c) {
       const auto* column = static_cast<const TListColumn*>(view.Columns()->Items(c));
       const TRect head = Rect(left, top, left + column->Width(), top + line);
-      Fill(Canvas, head, kFace);
+      Fill(Canvas, head, Face());
       Raised(Canvas, head);
       Text(Canvas, Control, column->Caption(), Inset(head, 3), AlignFlags(column->Alignment()) | DT_VCENTER | DT_SINGLELINE);
       columns.emplace_back(head.Left, head.Right);
@@ -325,7 +327,7 @@ void PaintListView(const TControl& Control, TCanvas& Canvas, const TRect& Box) {
 
 void PaintStatusBar(const TControl& Control, TCanvas& Canvas, const TRect& Box) {
   const auto& bar = static_cast<const TStatusBar&>(Control);
-  Fill(Canvas, Box, kFace);
+  Fill(Canvas, Box, Face());
   const TRect inner = Rect(Box.Left, Box.Top + 2, Box.Right, Box.Bottom);
   if (bar.SimplePanel() || bar.Panels()->Count() == 0) {
     Text(Canvas, Control, bar.SimpleText(), Inset(inner, 2), DT_LEFT | DT_VCENTER | DT_SINGLELINE);

@@ -8,6 +8,10 @@
 //   answer BUTTON               the next dialog is answered with that button
 //   expect TEXT                 a dialog since the last expect contained TEXT
 //   close                       the user closes the form
+//   snapshot FILE [FORM]        saves a picture of the shown form as PNG; with
+//                               FORM, of the next form of that name or class
+//                               shown modally (a preview window, a dialog),
+//                               taken before that form is answered
 // Selection panels (PANEL names one):
 //   begin PANEL TEXT            types TEXT over the begin edit's text
 //   end PANEL TEXT              the same in the end edit
