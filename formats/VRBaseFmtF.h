@@ -170,6 +170,9 @@ public:
   // window with Cancel; true when generation finished.
   bool RenderPages();
   void ShowPreview();
+  // Sends every page to the recipients the format collected: Kind 1 e-mail,
+  // 2 fax through the server named in FaxServerCaption.
+  bool SendReport(int Kind, int PictureKind, const std::string& FaxServerCaption);
 
   // Page export. Writes page Page as Path + ".bmp" (Kind 0), through
   // ZNBmpToFile's BMPToFile as JPG (1) or GIF (2), or as a one-page PDF

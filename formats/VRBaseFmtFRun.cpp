@@ -233,11 +233,6 @@ bool TfrmVRBaseFmt::RenderPages() {
   return QuickRep1->PageStore().Finished();
 }
 
-void TfrmVRBaseFmt::ShowPreview() {
-  if (!RenderPages()) return;
-  // The pages wait in the report's page store for the preview window.
-}
-
 void TfrmVRBaseFmt::QuickRep1BeforePrint(TObject*, bool&) {
   Recipients->Clear();
   PageCount = 0;

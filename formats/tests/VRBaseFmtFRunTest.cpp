@@ -12,7 +12,9 @@
 #include "ComObj.h"
 #include "EnvFixture.h"
 #include "FakeHostObjects.h"
+#include "ModalDriver.h"
 #include "QRBands.h"
+#include "QRPreview.h"
 #include "QuickRep.h"
 #include "RemoteFixture.h"
 #include "SocketConnection.h"
@@ -21,6 +23,7 @@
 #include "TypInfo.h"
 #include "VRBaseFmtF.h"
 #include "VRBaseOptF.h"
+#include "VRPreviewF.h"
 #include "VRSQLBuilder.h"
 #include "ZNQRDBText.h"
 #include "ZnQRDBBarcode.h"
@@ -421,6 +424,33 @@ TEST_F(PrepareTest, RunPreparedRemembersThePrinterAndFreesTheForm) {
   EXPECT_TRUE(RunPrepared(*Opt, OrdersQuery, false));
   EXPECT_GT(std::filesystem::file_size(job), 0u);
   EXPECT_EQ(FormatForms(), 0);
+}
+
+TEST_F(PrepareTest, ThePreviewWindowShowsThePagesWithTheSendButtonsOfTheSendWay) {
+  struct {
+    int SendWay;
+    bool Email, Fax;
+  } cases[] = {{0, false, false}, {1, true, false}, {2, false, true}, {3, true, true}, {-1, false, false}};
+  for (const auto& c : cases) {
+    Opt->SendWay = c.SendWay;
+    int pages = 0;
+    bool email = false, fax = false;
+    TScriptedModalDriver driver;
+    driver.Do([&](TCustomForm& Shown) {
+      auto& preview = dynamic_cast<TfrmVRPreview&>(Shown);
+      pages = preview.QRPreview->PageCount();
+      email = preview.btnEmail->Visible() && preview.btnEmail->Enabled();
+      fax = preview.btnFax->Visible() && preview.btnFax->Enabled();
+      preview.btnExit->Click();
+    });
+    const TModalDriverScope scope(driver);
+    EXPECT_TRUE(RunPrepared(*Opt, OrdersQuery, true));
+    EXPECT_GT(pages, 0);
+    EXPECT_EQ(email, c.Email) << c.SendWay;
+    EXPECT_EQ(fax, c.Fax) << c.SendWay;
+    EXPECT_EQ(driver.Remaining(), 0u);
+    EXPECT_EQ(FormatForms(), 0);
+  }
 }
 
 TEST_F(PrepareTest, ServerWrappersGoThroughTheOptionFormsServer) {

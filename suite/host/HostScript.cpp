@@ -4,6 +4,7 @@
 #include <set>
 #include <sstream>
 
+#include "FormPainter.h"
 #include "Forms.h"
 #include "HostDialogs.h"
 #include "HostShell.h"
@@ -123,6 +124,34 @@ private:
   TComponent* FPanel = nullptr;
 };
 
+// Takes the pictures of modal forms a script asked for, then lets the host's
+// user answer them.
+class TSnapshotDriver : public TModalDriver {
+public:
+  explicit TSnapshotDriver(THostDialogDriver& Dialogs) : FDialogs(Dialogs) {}
+
+  void Queue(const std::string& Form, const std::string& File) { FPending.emplace_back(Form, File); }
+  bool Act(TCustomForm& Form, int Round) override {
+    for (auto it = FPending.begin(); Round == 0 && it != FPending.end(); ++it)
+      if (it->first == Form.Name() || it->first == Form.ClassName()) {
+        SaveFormPicture(Form, it->second);
+        FPending.erase(it);
+        break;
+      }
+    return FDialogs.Act(Form, Round);
+  }
+  // A picture the script asked for whose form never showed.
+  void CheckAllTaken(const std::string& Script) const {
+    if (!FPending.empty())
+      throw EScriptError(Script + ": no form " + FPending.front().first + " was shown for the snapshot " +
+                         FPending.front().second);
+  }
+
+private:
+  THostDialogDriver& FDialogs;
+  std::vector<std::pair<std::string, std::string>> FPending;
+};
+
 std::string RestOf(std::istringstream& In) {
   std::string rest;
   std::getline(In >> std::ws, rest);
@@ -131,7 +160,8 @@ std::string RestOf(std::istringstream& In) {
 
 class TScriptRun {
 public:
-  TScriptRun(THostShell& Shell, THostDialogDriver& Dialogs) : FShell(Shell), FDialogs(Dialogs) {}
+  TScriptRun(THostShell& Shell, THostDialogDriver& Dialogs, TSnapshotDriver& Snapshots)
+      : FShell(Shell), FDialogs(Dialogs), FSnapshots(Snapshots) {}
 
   void Run(const std::string& Line) {
     std::istringstream in(Line);
@@ -139,6 +169,7 @@ public:
     in >> command;
     if (command == "answer") return FDialogs.QueueAnswer(RestOf(in));
     if (command == "expect") return Expect(RestOf(in));
+    if (command == "snapshot") return Snapshot(in);
     if (command == "in") {
       const std::string step = RestOf(in);
       CheckKnown(step);
@@ -262,6 +293,13 @@ private:
     if (!control) throw EScriptError("the form has no control " + Name);
     return *control;
   }
+  void Snapshot(std::istringstream& In) {
+    std::string file, form;
+    In >> file >> form;
+    if (file.empty()) throw EScriptError("snapshot needs a file name");
+    if (!form.empty()) return FSnapshots.Queue(form, file);
+    SaveFormPicture(Form(), file);
+  }
   void Expect(const std::string& Text) {
     const std::vector<std::string>& texts = FDialogs.Texts();
     for (; FSeen < texts.size(); ++FSeen)
@@ -274,6 +312,7 @@ private:
 
   THostShell& FShell;
   THostDialogDriver& FDialogs;
+  TSnapshotDriver& FSnapshots;
   std::size_t FSeen = 0;
 };
 
@@ -282,7 +321,9 @@ private:
 void RunHostScript(const std::string& FileName, THostShell& Shell, THostDialogDriver& Dialogs) {
   std::ifstream in(FileName);
   if (!in) throw EScriptError("cannot read the script " + FileName);
-  TScriptRun run(Shell, Dialogs);
+  TSnapshotDriver snapshots(Dialogs);
+  const TModalDriverScope scope(snapshots);
+  TScriptRun run(Shell, Dialogs, snapshots);
   std::string line;
   for (int number = 1; std::getline(in, line); ++number) {
     const std::string command = Trim(line);
@@ -293,4 +334,5 @@ void RunHostScript(const std::string& FileName, THostShell& Shell, THostDialogDr
       throw EScriptError(FileName + ":" + std::to_string(number) + ": " + E.what());
     }
   }
+  snapshots.CheckAllTaken(FileName);
 }

@@ -15,6 +15,10 @@
 //   in COMMAND                  COMMAND runs in the next dialog the module
 //                               shows that is no message box, before it is
 //                               answered
+//   snapshot FILE [FORM]        saves a picture of the shown form as PNG; with
+//                               FORM, of the next form of that name or class
+//                               shown modally (a preview window, a dialog),
+//                               taken before that form is answered
 // Selection panels (PANEL names one):
 //   begin PANEL TEXT            types TEXT over the begin edit's text
 //   end PANEL TEXT              the same in the end edit

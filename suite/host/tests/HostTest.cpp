@@ -4,6 +4,7 @@
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "RunProgram.h"
@@ -153,6 +154,36 @@ TEST(ErpHost, SchemesAreSavedReopenedRenamedAndDeletedByTheUser) {
     EXPECT_EQ(next.Status, 1) << next.All;
     EXPECT_NE(next.Err.find(c.Error), std::string::npos) << next.All;
   }
+}
+
+// The width and height a PNG file's header gives; 0, 0 for anything else.
+std::pair<int, int> PngSize(const std::string& Path) {
+  std::ifstream in(Path, std::ios::binary);
+  unsigned char head[24] = {};
+  in.read(reinterpret_cast<char*>(head), sizeof head);
+  if (!in || std::string(reinterpret_cast<char*>(head) + 1, 3) != "PNG") return {0, 0};
+  auto number = [&](int at) { return head[at] << 24 | head[at + 1] << 16 | head[at + 2] << 8 | head[at + 3]; };
+  return {number(16), number(20)};
+}
+
+TEST(ErpHost, ScriptSavesPicturesOfTheShownFormAndOfADialog) {
+  const TTempDir folder;
+  const std::string script = folder.Write("snapshot.script", "snapshot " + folder.Path() + "form.png\n" +
+                                                                 "snapshot " + folder.Path() + "dialog.png TMessageForm\n" +
+                                                                 "f2 sp01\nclick btnCancel\n");
+  const TRun run = RunHost("--module " + Bin + "/TESTMDC.so --json script " + script, DemoRegistry());
+  ASSERT_EQ(run.Status, 0) << run.All;
+  const auto [formWidth, formHeight] = PngSize(folder.Path() + "form.png");
+  EXPECT_GT(formWidth, 300);
+  EXPECT_GT(formHeight, 200);
+  const auto [dialogWidth, dialogHeight] = PngSize(folder.Path() + "dialog.png");
+  EXPECT_GT(dialogWidth, 0);
+  EXPECT_LT(dialogWidth * dialogHeight, formWidth * formHeight);
+
+  const std::string never = folder.Write("never.script", "snapshot never.png frmNever\nclick btnCancel\n");
+  const TRun failed = RunHost("--module " + Bin + "/TESTMDC.so --json script " + never, DemoRegistry());
+  EXPECT_EQ(failed.Status, 1) << failed.All;
+  EXPECT_NE(failed.All.find("no form frmNever was shown for the snapshot never.png"), std::string::npos) << failed.All;
 }
 
 TEST(ErpHost, PanelCommandsNameWhatIsNotAPanel) {
