@@ -1,6 +1,7 @@
 #include "Daemon.h"
 
 #include <signal.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -8,7 +9,7 @@
 #include <fstream>
 #include <stdexcept>
 
-TDaemon::TDaemon(const std::vector<std::string>& ini, const std::vector<std::string>& arguments) {
+TDaemon::TDaemon(const std::vector<std::string>& ini, const std::vector<std::string>& arguments, int fileLimit) {
   char pattern[] = "/tmp/kesr-appserver-XXXXXX";
   if (!mkdtemp(pattern)) throw std::runtime_error("cannot create a temporary folder");
   FDir = pattern;
@@ -21,6 +22,10 @@ TDaemon::TDaemon(const std::vector<std::string>& ini, const std::vector<std::str
   if (pipe(pipeFds) != 0) throw std::runtime_error("pipe failed");
   FPid = fork();
   if (FPid == 0) {
+    if (fileLimit > 0) {
+      const rlimit limit{static_cast<rlim_t>(fileLimit), static_cast<rlim_t>(fileLimit)};
+      setrlimit(RLIMIT_NOFILE, &limit);
+    }
     dup2(pipeFds[1], 1);
     close(pipeFds[0]);
     close(pipeFds[1]);
@@ -55,6 +60,13 @@ int TDaemon::Stop() {
   char buf[256];
   for (ssize_t n; (n = read(FOut, buf, sizeof buf)) > 0;) FOutput.append(buf, static_cast<size_t>(n));
   return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+}
+
+void TDaemon::Kill() {
+  if (FPid <= 0) return;
+  kill(FPid, SIGKILL);
+  waitpid(FPid, nullptr, 0);
+  FPid = -1;
 }
 
 TDaemon::~TDaemon() {
