@@ -7,6 +7,7 @@
 #include <fcntl.h>
 #include <netdb.h>
 #include <poll.h>
+#include <sys/resource.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -116,6 +117,13 @@ TRemoteServer::TRemoteServer(const std::string& address, int port, TFactory fact
     throw EOSError(std::string("Cannot create a pipe: ") + std::strerror(errno));
   }
   FSpare = open("/dev/null", O_RDONLY | O_CLOEXEC);
+  // A client beyond the descriptors is refused in words, never left hanging.
+  rlimit files{};
+  if (getrlimit(RLIMIT_NOFILE, &files) == 0 && files.rlim_cur != RLIM_INFINITY) {
+    const int room = std::max(1, static_cast<int>(files.rlim_cur) - FLimits.ReservedDescriptors -
+                                     static_cast<int>(kMaxRefused));
+    FLimits.MaxConnections = FLimits.MaxConnections > 0 ? std::min(FLimits.MaxConnections, room) : room;
+  }
 }
 
 TRemoteServer::~TRemoteServer() {
@@ -179,7 +187,7 @@ void TRemoteServer::Accept() {
     if (waiting >= 0) Refuse(waiting, "The application server has no file descriptors left; try again later");
     return;
   }
-  if (FLimits.MaxConnections > 0 && LiveConnections() >= FLimits.MaxConnections) {
+  if (LiveConnections() >= FLimits.MaxConnections) {
     Refuse(client, "The application server already serves its limit of " + std::to_string(FLimits.MaxConnections) +
                        " connections; try again later");
     return;
@@ -279,16 +287,18 @@ void TRemoteServer::Reap(bool all) {
 void TRemoteServer::Serve(TConnection& c) {
   std::shared_ptr<IDispatch> object;
   std::string creationError;
-  try {
-    object = FFactory();
-  } catch (const std::exception& e) {
-    creationError = std::string("The application server cannot open its session: ") + e.what();
-    std::cerr << "appserver: " << creationError << std::endl;
-  }
-  {
+  // The session object comes with the first call: a connection that never
+  // calls costs no session.
+  const auto create = [&] {
+    try {
+      object = FFactory();
+    } catch (const std::exception& e) {
+      creationError = std::string("The application server cannot open its session: ") + e.what();
+      std::cerr << "appserver: " << creationError << std::endl;
+    }
     std::lock_guard lock(FLock);
     c.Object = object;
-  }
+  };
   try {
     for (std::string body;;) {
       try {
@@ -298,6 +308,7 @@ void TRemoteServer::Serve(TConnection& c) {
         WriteRemoteFrame(c.Socket, EncodeRemoteReply(ErrorReply(e.ClassName(), e.Message())));
         break;
       }
+      if (!object && creationError.empty()) create();
       c.Busy = true;
       const std::string reply = EncodeWithinLimit(Answer(object.get(), creationError, body));
       c.Busy = false;

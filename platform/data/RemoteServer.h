@@ -1,9 +1,9 @@
 #pragma once
 // Serves late-bound objects over TCP: one object per connection, a thread
 // per connection, every failure answered to the client as an error. The
-// server bounds what clients can hold: a number of connections, the time a
-// connection may wait between calls, and it keeps serving at the process's
-// descriptor limit.
+// server bounds what clients can hold: a number of connections (never more
+// than the process's descriptors allow), the time a connection may wait
+// between calls; should descriptors run out all the same, accepting pauses.
 #include "Automation.h"
 
 #include <atomic>
@@ -24,8 +24,11 @@ public:
 };
 
 struct TRemoteServerLimits {
-  int MaxConnections = 0;                 // 0: no limit; more are refused with an error reply
+  int MaxConnections = 0;                 // 0: as many as descriptors allow; more are refused with an error reply
   std::chrono::seconds IdleTimeout{0};    // between calls; 0: no limit
+  // Descriptors the process needs besides its connections (database
+  // sessions, files): connections stop short of the process's limit by these.
+  int ReservedDescriptors = 32;
 };
 
 class TRemoteServer {

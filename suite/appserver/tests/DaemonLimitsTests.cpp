@@ -21,6 +21,8 @@
 
 #include <filesystem>
 #include <fstream>
+#include <set>
+#include <sstream>
 #include <thread>
 
 using namespace Appserver;
@@ -87,22 +89,24 @@ std::string ServerWords(int socket, std::chrono::milliseconds within) {
   }
 }
 
-// Seconds of processor time the process has used.
-double CpuSeconds(int pid) {
-  std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
-  std::string text((std::istreambuf_iterator<char>(stat)), std::istreambuf_iterator<char>());
-  std::istringstream fields(text.substr(text.rfind(')') + 2));
-  std::string field;
-  double ticks = 0;
-  for (int i = 3; fields >> field && i <= 15; ++i)
-    if (i == 14 || i == 15) ticks += std::stod(field);  // user and system time
-  return ticks / static_cast<double>(sysconf(_SC_CLK_TCK));
-}
-
-double CpuSecondsOver(int pid, std::chrono::milliseconds period) {
-  const double before = CpuSeconds(pid);
-  std::this_thread::sleep_for(period);
-  return CpuSeconds(pid) - before;
+// Whether one of the process's threads keeps running (or waiting for a
+// processor) over a second: a statement at work, or a loop that spins.
+// Counted by thread state rather than processor time, which a loaded
+// machine hands out sparingly.
+bool KeepsWorking(int pid) {
+  int samples = 0, running = 0;
+  for (; samples < 20; ++samples) {
+    bool any = false;
+    for (const auto& task : std::filesystem::directory_iterator("/proc/" + std::to_string(pid) + "/task")) {
+      std::ifstream stat(task.path() / "stat");
+      const std::string text((std::istreambuf_iterator<char>(stat)), std::istreambuf_iterator<char>());
+      const auto close = text.rfind(')');
+      any = any || (close != std::string::npos && close + 2 < text.size() && text[close + 2] == 'R');
+    }
+    running += any;
+    std::this_thread::sleep_for(50ms);
+  }
+  return running * 2 > samples;
 }
 
 bool Eventually(const std::function<bool()>& done, std::chrono::milliseconds within) {
@@ -155,7 +159,7 @@ protected:
   }
   // Statements of the daemon's database still running, other than our own question.
   int RunningStatements(int daemonPid) {
-    if (GetParam() == TBackendKind::Sqlite) return CpuSecondsOver(daemonPid, 1000ms) > 0.3 ? 1 : 0;
+    if (GetParam() == TBackendKind::Sqlite) return KeepsWorking(daemonPid) ? 1 : 0;
     TPgDatabase db(TestDatabases::PgConninfo());
     return static_cast<int>(std::stoll(DbValueText(
         db.Query("SELECT COUNT(*) FROM pg_stat_activity WHERE state = 'active' AND pid <> pg_backend_pid() "
@@ -167,7 +171,6 @@ TEST_P(TDaemonOnBackend, AStatementWhoseClientLeftIsCancelled) {
   TDaemon daemon(Profile(GetParam(), {"MainSessions=1"}));
   const int leaving = RawConnect(daemon.Port());
   {
-    Variant client = ConnectedClient(daemon.Port());
     TVarArgs connect = {VarArrayOf({"KESR52", "DS", "DEMOA", "DEMO", "COPTC"})};
     std::string reply;
     WriteRemoteFrame(leaving, EncodeRemoteCall("Connect", TInvokeKind::Method, connect));
@@ -212,15 +215,18 @@ TEST_P(TDaemonOnBackend, AcknowledgedWritesSurviveAKillAndTheClientsRecover) {
   auto daemon = std::make_unique<TDaemon>(profile);
   const int port = daemon->Port();
   const std::string tag = "crash" + std::to_string(getpid()) + "-";
-  constexpr int kClients = 8, kWrites = 40;
+  constexpr int kClients = 8;
+  constexpr std::size_t kWrites = 40;
   std::vector<std::vector<std::string>> acknowledged(kClients), errors(kClients);
   std::atomic<int> written{0};
   std::vector<std::thread> clients;
   for (int c = 0; c < kClients; ++c)
     clients.emplace_back([&, c] {
       std::unique_ptr<Variant> server;
-      for (int i = 0; i < kWrites; ++i) {
-        const std::string text = tag + std::to_string(c) + "-" + std::to_string(i);
+      const auto until = std::chrono::steady_clock::now() + 90s;
+      // A write whose answer was lost is not repeated: the next one has a text of its own.
+      for (int attempt = 0; acknowledged[c].size() < kWrites && std::chrono::steady_clock::now() < until; ++attempt) {
+        const std::string text = tag + std::to_string(c) + "-" + std::to_string(attempt);
         try {
           if (!server) server = std::make_unique<Variant>(ConnectedClient(port));
           const std::string sql = "INSERT INTO $$ADMTA (COMPANY,CREATOR,USR_GROUP,CREATE_DATE,FLAG,TA001,TA002,TA003,"
@@ -234,7 +240,7 @@ TEST_P(TDaemonOnBackend, AcknowledgedWritesSurviveAKillAndTheClientsRecover) {
         }
       }
     });
-  ASSERT_TRUE(Eventually([&] { return written >= kClients * kWrites / 3; }, 30s));
+  ASSERT_TRUE(Eventually([&] { return written >= static_cast<int>(kClients * kWrites / 3); }, 30s));
   daemon->Kill();
   std::this_thread::sleep_for(500ms);
   daemon = std::make_unique<TDaemon>(profile, std::vector<std::string>{"--port", std::to_string(port)});
@@ -253,8 +259,7 @@ TEST_P(TDaemonOnBackend, AcknowledgedWritesSurviveAKillAndTheClientsRecover) {
     errorCount += static_cast<int>(errors[c].size());
     // Each error is one clear sentence; after the restart the client wrote again.
     for (const auto& e : errors[c]) EXPECT_NE(e.find("application server"), std::string::npos) << e;
-    ASSERT_FALSE(acknowledged[c].empty());
-    EXPECT_EQ(acknowledged[c].back(), tag + std::to_string(c) + "-" + std::to_string(kWrites - 1));
+    EXPECT_EQ(acknowledged[c].size(), static_cast<std::size_t>(kWrites));
   }
   EXPECT_GT(errorCount, 0);
   EXPECT_GE(static_cast<int>(stored.size()), acknowledgedCount);
@@ -268,19 +273,26 @@ TEST_P(TDaemonOnBackend, AcknowledgedWritesSurviveAKillAndTheClientsRecover) {
 INSTANTIATE_TEST_SUITE_P(Backends, TDaemonOnBackend, ::testing::Values(TBackendKind::Sqlite, TBackendKind::Postgres),
                          [](const auto& info) { return info.param == TBackendKind::Sqlite ? "Sqlite" : "Postgres"; });
 
-// At the descriptor limit the daemon neither spins nor leaves clients
-// hanging without a word, and it serves again once descriptors come free.
+// With few descriptors the daemon neither spins nor leaves clients hanging
+// without a word: it keeps descriptors for its own work, refuses the clients
+// beyond them clearly, and serves again once descriptors come free.
 TEST(DaemonLimits, KeepsServingAtTheDescriptorLimit) {
-  TDaemon daemon(Profile(TBackendKind::Sqlite, {"[DBPasswordCtrl]", "MaxClients=1000"}), {}, 48);
+  TDaemon daemon(Profile(TBackendKind::Sqlite, {"MainSessions=1", "[DBPasswordCtrl]", "MaxClients=1000"}), {}, 160);
   std::vector<int> peers;
-  for (int i = 0; i < 80; ++i)
+  for (int i = 0; i < 120; ++i)
     if (const int s = RawConnect(daemon.Port()); s >= 0) peers.push_back(s);
   std::this_thread::sleep_for(500ms);
-  EXPECT_LT(CpuSecondsOver(daemon.Pid(), 1000ms), 0.3);
+  EXPECT_FALSE(KeepsWorking(daemon.Pid()));
   int told = 0;
   for (int s : peers)
-    if (ServerWords(s, 10ms) == "The application server has no file descriptors left; try again later") ++told;
+    if (ServerWords(s, 10ms).find("connections; try again later") != std::string::npos) ++told;
   EXPECT_GT(told, 0);
+  // The clients it took are served.
+  std::string reply;
+  TVarArgs none;
+  WriteRemoteFrame(peers[0], EncodeRemoteCall("SQLType", TInvokeKind::PropertyGet, none));
+  ASSERT_TRUE(ReadRemoteFrame(peers[0], reply));
+  EXPECT_TRUE(DecodeRemoteReply(reply).Ok);
   for (int s : peers) close(s);
   EXPECT_TRUE(Eventually([&] {
     try {

@@ -356,14 +356,11 @@ TEST(Daemon, StopsGracefullyOnSigterm) {
   EXPECT_EQ(OleGetProperty(server, "SQLType").AsInteger(), 0);
   EXPECT_EQ(daemon.Stop(), 0);
   EXPECT_NE(daemon.Output().find("appserver stopped"), std::string::npos);
-  EXPECT_THROW(OleGetProperty(server, "SQLType"), Exception);
-  // The failed call took the socket with it; later calls say so at once.
-  try {
-    OleGetProperty(server, "SQLType");
-    ADD_FAILURE() << "a call on a broken connection succeeded";
-  } catch (const Exception& e) {
-    EXPECT_STREQ(e.what(), "The connection to the application server is broken");
-  }
+  // The server is gone: each call tries to connect again and says why it cannot.
+  for (int call = 0; call < 2; ++call)
+    EXPECT_NE(ErrorTextOf<Exception>([&] { OleGetProperty(server, "SQLType"); })
+                  .find("Cannot connect to the application server 127.0.0.1:"),
+              std::string::npos);
 }
 
 TEST(Daemon, RefusesAConfigurationItCannotServe) {
