@@ -14,9 +14,15 @@ TDaemon::TDaemon(const std::vector<std::string>& ini, const std::vector<std::str
   if (!mkdtemp(pattern)) throw std::runtime_error("cannot create a temporary folder");
   FDir = pattern;
   {
+    // The listen settings join the profile's own [DBPasswordCtrl] section, if it has one.
+    const std::string listen = "ComputerName=127.0.0.1\r\nServerPort=0\r\n";
     std::ofstream out(FDir + "/OrvaneS.ini");
-    for (const auto& line : ini) out << line << "\r\n";
-    out << "[DBPasswordCtrl]\r\nComputerName=127.0.0.1\r\nServerPort=0\r\n";
+    bool placed = false;
+    for (const auto& line : ini) {
+      out << line << "\r\n";
+      if (line == "[DBPasswordCtrl]") out << listen, placed = true;
+    }
+    if (!placed) out << "[DBPasswordCtrl]\r\n" << listen;
   }
   int pipeFds[2];
   if (pipe(pipeFds) != 0) throw std::runtime_error("pipe failed");
