@@ -3,18 +3,27 @@
 #include "RemoteProtocol.h"
 
 #include <netdb.h>
+#include <poll.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstring>
 
-TRemoteObject::TRemoteObject(const std::string& host, int port) {
+TRemoteObject::TRemoteObject(const std::string& host, int port, std::vector<std::string> SessionCalls)
+    : FHost(host), FPort(port), FSessionMembers(std::move(SessionCalls)) {
+  Open();
+}
+
+TRemoteObject::~TRemoteObject() { Close(); }
+
+void TRemoteObject::Open() {
   addrinfo hints{};
   hints.ai_family = AF_UNSPEC;
   hints.ai_socktype = SOCK_STREAM;
   addrinfo* found = nullptr;
-  const int rc = getaddrinfo(host.c_str(), std::to_string(port).c_str(), &hints, &found);
-  if (rc != 0) throw EOleError("Cannot find the application server " + host + ": " + gai_strerror(rc));
+  const int rc = getaddrinfo(FHost.c_str(), std::to_string(FPort).c_str(), &hints, &found);
+  if (rc != 0) throw EOleError("Cannot find the application server " + FHost + ": " + gai_strerror(rc));
   std::string why = "no address";
   for (addrinfo* a = found; a; a = a->ai_next) {
     const int s = socket(a->ai_family, a->ai_socktype | SOCK_CLOEXEC, a->ai_protocol);
@@ -28,26 +37,42 @@ TRemoteObject::TRemoteObject(const std::string& host, int port) {
   }
   freeaddrinfo(found);
   if (FSocket < 0)
-    throw EOleError("Cannot connect to the application server " + host + ":" + std::to_string(port) + ": " + why);
+    throw EOleError("Cannot connect to the application server " + FHost + ":" + std::to_string(FPort) + ": " + why);
 }
 
-TRemoteObject::~TRemoteObject() {
+void TRemoteObject::Close() {
   if (FSocket >= 0) close(FSocket);
+  FSocket = -1;
 }
 
-Variant TRemoteObject::Invoke(const std::string& name, TInvokeKind kind, TVarArgs& args) {
-  std::lock_guard lock(FLock);
-  if (FSocket < 0) throw EOleError("The connection to the application server is broken");
+void TRemoteObject::CheckIdleConnection() {
+  pollfd fd{FSocket, POLLIN | POLLRDHUP, 0};
+  if (poll(&fd, 1, 0) <= 0) return;
+  std::string body;
+  try {
+    if (ReadRemoteFrame(FSocket, body)) {
+      // Unasked: the server's refusal, sent before it hung up.
+      Close();
+      const TRemoteReply reply = DecodeRemoteReply(body);
+      throw EOleError(reply.Ok ? "The application server sent a message nobody asked for" : reply.ErrorMessage);
+    }
+  } catch (const ERemoteProtocolError&) {
+  } catch (const EOSError&) {
+  }
+  Close();
+}
+
+Variant TRemoteObject::Exchange(const std::string& name, TInvokeKind kind, TVarArgs& args) {
   std::string body;
   try {
     WriteRemoteFrame(FSocket, EncodeRemoteCall(name, kind, args));
-    if (!ReadRemoteFrame(FSocket, body)) throw EOleError("The application server closed the connection");
-  } catch (...) {
+    if (!ReadRemoteFrame(FSocket, body)) throw EOleError("the server closed the connection");
+  } catch (const Exception& e) {
     // A half-written call or half-read reply leaves the stream out of step:
     // a later call would read this call's answer, so the socket goes.
-    close(FSocket);
-    FSocket = -1;
-    throw;
+    Close();
+    throw EOleError("The connection to the application server " + FHost + ":" + std::to_string(FPort) +
+                    " broke during " + name + " (" + e.Message() + "); the next call connects again");
   }
   TRemoteReply reply = DecodeRemoteReply(body);
   if (!reply.Ok) throw EOleError(reply.ErrorMessage);
@@ -55,4 +80,38 @@ Variant TRemoteObject::Invoke(const std::string& name, TInvokeKind kind, TVarArg
     if (index >= 0 && static_cast<size_t>(index) < args.size() && args[index].IsByRef())
       args[index].Value() = std::move(value);
   return reply.Result;
+}
+
+void TRemoteObject::Remember(TSessionCall call) {
+  const auto same =
+      std::find_if(FSession.begin(), FSession.end(), [&](const TSessionCall& c) { return c.Member == call.Member; });
+  if (same != FSession.end()) *same = std::move(call);
+  else FSession.push_back(std::move(call));
+}
+
+Variant TRemoteObject::Invoke(const std::string& name, TInvokeKind kind, TVarArgs& args) {
+  std::lock_guard lock(FLock);
+  if (FSocket >= 0) CheckIdleConnection();
+  if (FSocket < 0) {
+    Open();
+    // The new connection is a new session on the server: open it as the old one was.
+    for (auto& call : FSession) {
+      TVarArgs replay;
+      for (auto& a : call.Args) replay.emplace_back(a);
+      try {
+        Exchange(call.Member, call.Kind, replay);
+      } catch (const Exception& e) {
+        Close();
+        throw EOleError("Connected to the application server again, but its session could not be opened: " +
+                        e.Message());
+      }
+    }
+  }
+  const bool opensSession = std::find(FSessionMembers.begin(), FSessionMembers.end(), name) != FSessionMembers.end();
+  TSessionCall call{name, kind, {}};
+  if (opensSession)
+    for (const auto& a : args) call.Args.push_back(a.Value());  // as sent, before by-ref answers change them
+  Variant result = Exchange(name, kind, args);
+  if (opensSession) Remember(std::move(call));
+  return result;
 }

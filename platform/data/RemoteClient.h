@@ -1,14 +1,19 @@
 #pragma once
 // A late-bound object on the application server daemon, reached over TCP:
 // every call is one framed request and one framed reply on the connection.
+// A connection that breaks fails the call it carried with one clear message;
+// the next call connects again and first repeats the calls that opened the
+// session (Connect), so the caller goes on as before.
 #include "Automation.h"
 
 #include <mutex>
+#include <vector>
 
 class TRemoteObject final : public IDispatch {
 public:
   // Connects at once; failures raise EOleError with the reason.
-  TRemoteObject(const std::string& host, int port);
+  // SessionCalls: the members whose last successful call a new connection repeats.
+  TRemoteObject(const std::string& host, int port, std::vector<std::string> SessionCalls = {"Connect"});
   ~TRemoteObject() override;
   TRemoteObject(const TRemoteObject&) = delete;
   TRemoteObject& operator=(const TRemoteObject&) = delete;
@@ -16,6 +21,23 @@ public:
   Variant Invoke(const std::string& name, TInvokeKind kind, TVarArgs& args) override;
 
 private:
+  struct TSessionCall {
+    std::string Member;
+    TInvokeKind Kind;
+    std::vector<Variant> Args;
+  };
+  void Open();
+  void Close();
+  // The server hung up while the connection was idle (idle time-out, a
+  // restart) or said why it refused us; nothing of this call was sent yet.
+  void CheckIdleConnection();
+  Variant Exchange(const std::string& name, TInvokeKind kind, TVarArgs& args);
+  void Remember(TSessionCall call);
+
+  std::string FHost;
+  int FPort;
+  std::vector<std::string> FSessionMembers;
+  std::vector<TSessionCall> FSession;
   int FSocket = -1;
   std::mutex FLock;
 };

@@ -7,9 +7,11 @@
 #include <fcntl.h>
 #include <netdb.h>
 #include <poll.h>
+#include <sys/resource.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstring>
 #include <iostream>
 
@@ -65,9 +67,24 @@ TRemoteReply Answer(IDispatch* object, const std::string& creationError, const s
   }
 }
 
+// How long a refused client may take to read its refusal and hang up.
+constexpr auto kRefusalGrace = std::chrono::seconds(2);
+constexpr std::size_t kMaxRefused = 64;
+// How long accepting pauses when no descriptor is left.
+constexpr auto kAcceptPause = std::chrono::milliseconds(250);
+// How long a stop waits for calls to end after cancelling them.
+constexpr auto kStopGrace = std::chrono::seconds(3);
+
+void SetTimeout(int socket, int option, std::chrono::seconds timeout) {
+  timeval tv{};
+  tv.tv_sec = static_cast<time_t>(timeout.count());
+  setsockopt(socket, SOL_SOCKET, option, &tv, sizeof tv);
+}
+
 }  // namespace
 
-TRemoteServer::TRemoteServer(const std::string& address, int port, TFactory factory) : FFactory(std::move(factory)) {
+TRemoteServer::TRemoteServer(const std::string& address, int port, TFactory factory, TRemoteServerLimits limits)
+    : FFactory(std::move(factory)), FLimits(limits) {
   addrinfo hints{};
   hints.ai_family = AF_UNSPEC;
   hints.ai_socktype = SOCK_STREAM;
@@ -77,11 +94,11 @@ TRemoteServer::TRemoteServer(const std::string& address, int port, TFactory fact
   if (rc != 0) throw EOSError("Cannot resolve the listen address " + address + ": " + gai_strerror(rc));
   std::string why = "no address";
   for (addrinfo* a = found; a && FListen < 0; a = a->ai_next) {
-    const int s = socket(a->ai_family, a->ai_socktype | SOCK_CLOEXEC, a->ai_protocol);
+    const int s = socket(a->ai_family, a->ai_socktype | SOCK_CLOEXEC | SOCK_NONBLOCK, a->ai_protocol);
     if (s < 0) continue;
     const int on = 1;
     setsockopt(s, SOL_SOCKET, SO_REUSEADDR, &on, sizeof on);
-    if (bind(s, a->ai_addr, a->ai_addrlen) == 0 && listen(s, 64) == 0) {
+    if (bind(s, a->ai_addr, a->ai_addrlen) == 0 && listen(s, 128) == 0) {
       FListen = s;
     } else {
       why = std::strerror(errno);
@@ -99,11 +116,20 @@ TRemoteServer::TRemoteServer(const std::string& address, int port, TFactory fact
     close(FListen);
     throw EOSError(std::string("Cannot create a pipe: ") + std::strerror(errno));
   }
+  FSpare = open("/dev/null", O_RDONLY | O_CLOEXEC);
+  // A client beyond the descriptors is refused in words, never left hanging.
+  rlimit files{};
+  if (getrlimit(RLIMIT_NOFILE, &files) == 0 && files.rlim_cur != RLIM_INFINITY) {
+    const int room = std::max(1, static_cast<int>(files.rlim_cur) - FLimits.ReservedDescriptors -
+                                     static_cast<int>(kMaxRefused));
+    FLimits.MaxConnections = FLimits.MaxConnections > 0 ? std::min(FLimits.MaxConnections, room) : room;
+  }
 }
 
 TRemoteServer::~TRemoteServer() {
-  Reap(true);
-  for (int fd : {FListen, FWake[0], FWake[1]})
+  StopAll();
+  for (const auto& r : FRefused) close(r.Socket);
+  for (int fd : {FListen, FWake[0], FWake[1], FSpare})
     if (fd >= 0) close(fd);
 }
 
@@ -114,21 +140,131 @@ void TRemoteServer::Stop() noexcept {
 
 void TRemoteServer::Run() {
   for (;;) {
-    pollfd fds[2] = {{FListen, POLLIN, 0}, {FWake[0], POLLIN, 0}};
-    if (poll(fds, 2, 1000) < 0) {
+    // The wake pipe, the listening socket unless accepting pauses, the
+    // sockets of running calls (a hang-up cancels the call) and refused clients.
+    std::vector<pollfd> fds = {{FWake[0], POLLIN, 0}};
+    const bool accepting = std::chrono::steady_clock::now() >= FAcceptPausedUntil;
+    if (accepting) fds.push_back({FListen, POLLIN, 0});
+    std::vector<TConnection*> running;
+    {
+      std::lock_guard lock(FLock);
+      for (auto& c : FConnections)
+        if (c.Busy && !c.Cancelled && !c.Done) {
+          fds.push_back({c.Socket, POLLRDHUP, 0});
+          running.push_back(&c);
+        }
+    }
+    const std::size_t refusedAt = fds.size();
+    for (const auto& r : FRefused) fds.push_back({r.Socket, POLLIN, 0});
+    if (poll(fds.data(), fds.size(), 200) < 0) {
       if (errno == EINTR) continue;
       throw EOSError(std::string("poll failed: ") + std::strerror(errno));
     }
-    if (fds[1].revents) break;
+    if (fds[0].revents) break;
+    // Connections leave the list only here, so the pointers above still hold.
+    for (std::size_t i = 0; i < running.size(); ++i)
+      if (fds[1 + accepting + i].revents & (POLLRDHUP | POLLHUP | POLLERR)) Cancel(*running[i]);
+    for (std::size_t i = FRefused.size(); i-- > 0;) Drain(i, fds[refusedAt + i].revents);
     Reap(false);
-    if (!(fds[0].revents & POLLIN)) continue;
-    const int client = accept4(FListen, nullptr, nullptr, SOCK_CLOEXEC);
-    if (client < 0) continue;  // the client went away before we took it
-    std::lock_guard lock(FLock);
-    TConnection& c = FConnections.emplace_back();
-    c.Socket = client;
-    c.Thread = std::thread([this, &c] { Serve(c); });
+    if (accepting && (fds[1].revents & POLLIN)) Accept();
   }
+  StopAll();
+}
+
+void TRemoteServer::Accept() {
+  if (FSpare < 0) FSpare = open("/dev/null", O_RDONLY | O_CLOEXEC);
+  const int client = accept4(FListen, nullptr, nullptr, SOCK_CLOEXEC);
+  if (client < 0) {
+    if (errno != EMFILE && errno != ENFILE && errno != ENOBUFS && errno != ENOMEM) return;  // the client went away
+    // Out of descriptors: the waiting clients stay queued while accepting
+    // pauses, instead of a loop that spins on them; the spare descriptor lets
+    // one of them hear why.
+    FAcceptPausedUntil = std::chrono::steady_clock::now() + kAcceptPause;
+    if (FSpare < 0) return;
+    close(FSpare);
+    FSpare = -1;
+    const int waiting = accept4(FListen, nullptr, nullptr, SOCK_CLOEXEC);
+    if (waiting >= 0) Refuse(waiting, "The application server has no file descriptors left; try again later");
+    return;
+  }
+  if (LiveConnections() >= FLimits.MaxConnections) {
+    Refuse(client, "The application server already serves its limit of " + std::to_string(FLimits.MaxConnections) +
+                       " connections; try again later");
+    return;
+  }
+  if (FLimits.IdleTimeout.count() > 0) {
+    // Bounds the wait for the next call and for a message's bytes; a reply
+    // that its client does not take is given up after the same time.
+    SetTimeout(client, SO_RCVTIMEO, FLimits.IdleTimeout);
+    SetTimeout(client, SO_SNDTIMEO, FLimits.IdleTimeout);
+  }
+  std::lock_guard lock(FLock);
+  TConnection& c = FConnections.emplace_back();
+  c.Socket = client;
+  c.Thread = std::thread([this, &c] { Serve(c); });
+}
+
+void TRemoteServer::Refuse(int socket, const std::string& message) {
+  try {
+    // A fresh socket's buffer takes a message this small at once.
+    WriteRemoteFrame(socket, EncodeRemoteReply(ErrorReply("EOleError", message)));
+  } catch (const std::exception&) {
+  }
+  shutdown(socket, SHUT_WR);
+  if (FRefused.size() >= kMaxRefused) {
+    close(socket);
+    return;
+  }
+  FRefused.push_back({socket, std::chrono::steady_clock::now() + kRefusalGrace});
+}
+
+void TRemoteServer::Drain(std::size_t index, short events) {
+  TRefused& r = FRefused[index];
+  bool done = std::chrono::steady_clock::now() >= r.Until || (events & (POLLERR | POLLNVAL));
+  if (!done && (events & (POLLIN | POLLHUP))) {
+    char discard[4096];
+    const ssize_t n = recv(r.Socket, discard, sizeof discard, MSG_DONTWAIT);
+    done = n == 0 || (n < 0 && errno != EAGAIN && errno != EINTR);
+  }
+  if (!done) return;
+  close(r.Socket);
+  FRefused.erase(FRefused.begin() + static_cast<std::ptrdiff_t>(index));
+}
+
+void TRemoteServer::Cancel(TConnection& c) {
+  c.Cancelled = true;
+  std::shared_ptr<IDispatch> object;
+  {
+    std::lock_guard lock(FLock);
+    object = c.Object;
+  }
+  if (auto* call = dynamic_cast<ICancellableCall*>(object.get())) call->CancelCall();
+}
+
+int TRemoteServer::LiveConnections() {
+  std::lock_guard lock(FLock);
+  return static_cast<int>(std::count_if(FConnections.begin(), FConnections.end(), [](const TConnection& c) { return !c.Done; }));
+}
+
+void TRemoteServer::StopAll() {
+  std::vector<TConnection*> all;
+  {
+    std::lock_guard lock(FLock);
+    for (auto& c : FConnections) {
+      shutdown(c.Socket, SHUT_RD);  // ends the wait for the next call
+      all.push_back(&c);
+    }
+  }
+  for (TConnection* c : all)
+    if (c->Busy) Cancel(*c);
+  // A running call answers its cancel at once; a reply its client does not
+  // read must not hold the stop up either.
+  const auto until = std::chrono::steady_clock::now() + kStopGrace;
+  while (std::chrono::steady_clock::now() < until &&
+         std::any_of(all.begin(), all.end(), [](const TConnection* c) { return !c->Done; }))
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  for (TConnection* c : all)
+    if (!c->Done) shutdown(c->Socket, SHUT_RDWR);
   Reap(true);
 }
 
@@ -138,7 +274,6 @@ void TRemoteServer::Reap(bool all) {
     std::lock_guard lock(FLock);
     for (auto it = FConnections.begin(); it != FConnections.end();) {
       auto next = std::next(it);
-      if (all && !it->Done) shutdown(it->Socket, SHUT_RD);  // ends the wait for the next call
       if (all || it->Done) finished.splice(finished.end(), FConnections, it);
       it = next;
     }
@@ -152,12 +287,18 @@ void TRemoteServer::Reap(bool all) {
 void TRemoteServer::Serve(TConnection& c) {
   std::shared_ptr<IDispatch> object;
   std::string creationError;
-  try {
-    object = FFactory();
-  } catch (const std::exception& e) {
-    creationError = std::string("The application server cannot open its session: ") + e.what();
-    std::cerr << "appserver: " << creationError << std::endl;
-  }
+  // The session object comes with the first call: a connection that never
+  // calls costs no session.
+  const auto create = [&] {
+    try {
+      object = FFactory();
+    } catch (const std::exception& e) {
+      creationError = std::string("The application server cannot open its session: ") + e.what();
+      std::cerr << "appserver: " << creationError << std::endl;
+    }
+    std::lock_guard lock(FLock);
+    c.Object = object;
+  };
   try {
     for (std::string body;;) {
       try {
@@ -167,10 +308,19 @@ void TRemoteServer::Serve(TConnection& c) {
         WriteRemoteFrame(c.Socket, EncodeRemoteReply(ErrorReply(e.ClassName(), e.Message())));
         break;
       }
-      WriteRemoteFrame(c.Socket, EncodeWithinLimit(Answer(object.get(), creationError, body)));
+      if (!object && creationError.empty()) create();
+      c.Busy = true;
+      const std::string reply = EncodeWithinLimit(Answer(object.get(), creationError, body));
+      c.Busy = false;
+      WriteRemoteFrame(c.Socket, reply);
     }
   } catch (const std::exception&) {
-    // The client went away mid-reply; nothing is left to answer.
+    // The client went away mid-reply, or stayed idle too long; nothing is left to answer.
+  }
+  c.Busy = false;
+  {
+    std::lock_guard lock(FLock);
+    c.Object.reset();
   }
   object.reset();  // the session's database connection closes with its thread
   c.Done = true;

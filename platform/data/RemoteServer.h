@@ -1,26 +1,47 @@
 #pragma once
 // Serves late-bound objects over TCP: one object per connection, a thread
-// per connection, every failure answered to the client as an error.
+// per connection, every failure answered to the client as an error. The
+// server bounds what clients can hold: a number of connections (never more
+// than the process's descriptors allow), the time a connection may wait
+// between calls; should descriptors run out all the same, accepting pauses.
 #include "Automation.h"
 
 #include <atomic>
+#include <chrono>
 #include <functional>
 #include <list>
 #include <memory>
 #include <mutex>
 #include <thread>
+#include <vector>
+
+// A served object whose running call can be stopped from another thread:
+// the server stops it when the call's client goes away and when it stops.
+class ICancellableCall {
+public:
+  virtual ~ICancellableCall() = default;
+  virtual void CancelCall() noexcept = 0;
+};
+
+struct TRemoteServerLimits {
+  int MaxConnections = 0;                 // 0: as many as descriptors allow; more are refused with an error reply
+  std::chrono::seconds IdleTimeout{0};    // between calls; 0: no limit
+  // Descriptors the process needs besides its connections (database
+  // sessions, files): connections stop short of the process's limit by these.
+  int ReservedDescriptors = 32;
+};
 
 class TRemoteServer {
 public:
   using TFactory = std::function<std::shared_ptr<IDispatch>()>;
   // Binds and listens at once; port 0 takes a free port.
-  TRemoteServer(const std::string& address, int port, TFactory factory);
+  TRemoteServer(const std::string& address, int port, TFactory factory, TRemoteServerLimits limits = {});
   ~TRemoteServer();
   TRemoteServer(const TRemoteServer&) = delete;
   TRemoteServer& operator=(const TRemoteServer&) = delete;
 
   int Port() const { return FPort; }
-  // Accepts until Stop; then lets running calls finish and closes every connection.
+  // Accepts until Stop; then cancels running calls and closes every connection.
   void Run();
   // Safe from a signal handler.
   void Stop() noexcept;
@@ -29,13 +50,31 @@ private:
   struct TConnection {
     int Socket = -1;
     std::thread Thread;
-    std::atomic<bool> Done{false};
+    std::shared_ptr<IDispatch> Object;  // guarded by FLock
+    std::atomic<bool> Busy{false}, Done{false};
+    bool Cancelled = false;             // by the accepting thread only
+  };
+  // A refused client: its request is read and dropped until it hangs up,
+  // so that it reads the refusal instead of a reset connection.
+  struct TRefused {
+    int Socket;
+    std::chrono::steady_clock::time_point Until;
   };
   void Serve(TConnection& connection);
+  void Accept();
+  void Refuse(int socket, const std::string& message);
+  void Drain(std::size_t index, short events);
+  void Cancel(TConnection& connection);
+  void StopAll();
   void Reap(bool all);
+  int LiveConnections();
 
   TFactory FFactory;
+  TRemoteServerLimits FLimits;
   int FListen = -1, FWake[2] = {-1, -1}, FPort = 0;
+  int FSpare = -1;  // given up at the descriptor limit to answer one waiting client
+  std::chrono::steady_clock::time_point FAcceptPausedUntil;
   std::mutex FLock;
   std::list<TConnection> FConnections;
+  std::vector<TRefused> FRefused;
 };

@@ -38,6 +38,16 @@ const char* FieldKindName(TFieldKind kind) {
   return "UNKNOWN";
 }
 
+void ThrowStatementStopped(bool cancelled, std::chrono::milliseconds limit) {
+  if (cancelled) throw EStatementStopped("the statement was cancelled: its client went away or the server is stopping");
+  const auto seconds = std::chrono::duration<double>(limit).count();
+  std::string text = std::to_string(seconds);
+  text.erase(text.find_last_not_of('0') + 1);
+  if (text.back() == '.') text.pop_back();
+  throw EStatementStopped("the statement ran longer than the server's limit of " + text +
+                          " s and was stopped; narrow the conditions");
+}
+
 int TRowSet::FieldIndex(const std::string& name) const {
   for (size_t i = 0; i < Fields.size(); ++i)
     if (strcasecmp(Fields[i].Name.c_str(), name.c_str()) == 0) return static_cast<int>(i);

@@ -3,6 +3,7 @@
 // the parameter marker; every write the server makes is parameterised.
 #include "Exceptions.h"
 
+#include <chrono>
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -13,6 +14,12 @@
 namespace Appserver {
 
 KESR_DECLARE_EXCEPTION(EDatabaseError, Exception);
+// A statement stopped before its end: it ran past the statement time limit,
+// or it was cancelled (its client went away, the server is stopping).
+KESR_DECLARE_EXCEPTION(EStatementStopped, EDatabaseError);
+
+// Raises EStatementStopped with the reason a user can act on.
+[[noreturn]] void ThrowStatementStopped(bool cancelled, std::chrono::milliseconds limit);
 
 struct TBlob {
   std::string Bytes;
@@ -64,6 +71,12 @@ public:
   // Columns of a table or view from the database's own catalogue; empty when
   // there is no such table.
   virtual std::vector<TColumnInfo> Columns(const std::string& table) = 0;
+  // From any thread: stops the running statement and refuses every later one
+  // with EStatementStopped. A cancelled session is of no further use.
+  virtual void Cancel() noexcept = 0;
+  // False once cancelled, broken or inside a transaction: such a session is
+  // not handed to another client.
+  virtual bool Reusable() const = 0;
 };
 
 // Rolls back unless committed: every transaction ends on every path.

@@ -19,6 +19,9 @@ constexpr Oid kBool = 16, kBytea = 17, kInt8 = 20, kInt2 = 21, kInt4 = 23, kText
 
 void IgnoreNotice(void*, const char*) {}
 
+// SQLSTATE of a statement stopped by the time limit or by a cancel request.
+const char* const kQueryCanceled = "57014";
+
 TColumnInfo FieldInfo(const PGresult* r, int i) {
   TColumnInfo info;
   info.Name = PQfname(r, i);
@@ -82,7 +85,8 @@ std::string NumberParameters(const std::string& sql) {
   return out;
 }
 
-TPgDatabase::TPgDatabase(const std::string& conninfo) {
+TPgDatabase::TPgDatabase(const std::string& conninfo, std::chrono::milliseconds statementLimit)
+    : FLimit(statementLimit) {
   FConn = PQconnectdb(conninfo.c_str());
   if (PQstatus(FConn) != CONNECTION_OK) {
     const std::string why = PQerrorMessage(FConn);
@@ -90,12 +94,34 @@ TPgDatabase::TPgDatabase(const std::string& conninfo) {
     throw EDatabaseError("cannot connect to PostgreSQL: " + why);
   }
   PQsetNoticeProcessor(FConn, IgnoreNotice, nullptr);
-  ExecuteScript("SET client_encoding = 'UTF8'; SET standard_conforming_strings = on;");
+  FCancel = PQgetCancel(FConn);
+  try {
+    ExecuteScript("SET client_encoding = 'UTF8'; SET standard_conforming_strings = on; SET statement_timeout = " +
+                  std::to_string(FLimit.count()) + ";");
+  } catch (...) {
+    PQfreeCancel(FCancel);
+    PQfinish(FConn);
+    throw;
+  }
 }
 
-TPgDatabase::~TPgDatabase() { PQfinish(FConn); }
+TPgDatabase::~TPgDatabase() {
+  PQfreeCancel(FCancel);
+  PQfinish(FConn);
+}
+
+void TPgDatabase::Cancel() noexcept {
+  FCancelled = true;
+  char why[256];
+  if (FCancel) PQcancel(FCancel, why, sizeof why);
+}
+
+bool TPgDatabase::Reusable() const {
+  return !FCancelled && PQstatus(FConn) == CONNECTION_OK && PQtransactionStatus(FConn) == PQTRANS_IDLE;
+}
 
 TRowSet TPgDatabase::Run(const std::string& sql, const std::vector<TDbValue>& params, std::int64_t* changes) {
+  if (FCancelled) ThrowStatementStopped(true, FLimit);
   std::vector<std::string> texts(params.size());
   std::vector<const char*> values(params.size());
   std::vector<int> lengths(params.size()), formats(params.size());
@@ -119,6 +145,8 @@ TRowSet TPgDatabase::Run(const std::string& sql, const std::vector<TDbValue>& pa
                          lengths.data(), formats.data(), 0));
   const auto status = PQresultStatus(r.get());
   if (status != PGRES_TUPLES_OK && status != PGRES_COMMAND_OK) {
+    const char* state = PQresultErrorField(r.get(), PG_DIAG_SQLSTATE);
+    if (state && std::string(state) == kQueryCanceled) ThrowStatementStopped(FCancelled, FLimit);
     std::string why = PQresultErrorMessage(r.get());
     while (!why.empty() && (why.back() == '\n' || why.back() == ' ')) why.pop_back();
     throw EDatabaseError("the statement failed: " + why);

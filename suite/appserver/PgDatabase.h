@@ -2,14 +2,18 @@
 // The server backend: a PostgreSQL database reached through libpq.
 #include "Database.h"
 
+#include <atomic>
+
 typedef struct pg_conn PGconn;
+typedef struct pg_cancel PGcancel;
 
 namespace Appserver {
 
 class TPgDatabase final : public IDatabase {
 public:
   // A libpq connection string ("host=127.0.0.1 port=5432 dbname=erp user=erp").
-  explicit TPgDatabase(const std::string& conninfo);
+  // The server stops a statement that runs longer than statementLimit (0: no limit).
+  explicit TPgDatabase(const std::string& conninfo, std::chrono::milliseconds statementLimit = {});
   ~TPgDatabase() override;
   TPgDatabase(const TPgDatabase&) = delete;
   TPgDatabase& operator=(const TPgDatabase&) = delete;
@@ -25,10 +29,15 @@ public:
   void Commit() override;
   void Rollback() override;
   std::vector<TColumnInfo> Columns(const std::string& table) override;
+  void Cancel() noexcept override;
+  bool Reusable() const override;
 
 private:
   TRowSet Run(const std::string& sql, const std::vector<TDbValue>& params, std::int64_t* changes);
   PGconn* FConn = nullptr;
+  PGcancel* FCancel = nullptr;
+  std::chrono::milliseconds FLimit;
+  std::atomic<bool> FCancelled{false};
   bool FInTransaction = false;
 };
 

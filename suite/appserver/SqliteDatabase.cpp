@@ -99,7 +99,8 @@ TColumnInfo ParseDeclaredType(const std::string& name, const std::string& declar
   return info;
 }
 
-TSqliteDatabase::TSqliteDatabase(const std::string& path) {
+TSqliteDatabase::TSqliteDatabase(const std::string& path, std::chrono::milliseconds statementLimit)
+    : FLimit(statementLimit) {
   if (sqlite3_open_v2(path.c_str(), &FDb, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX,
                       nullptr) != SQLITE_OK) {
     const std::string why = FDb ? sqlite3_errmsg(FDb) : "out of memory";
@@ -111,6 +112,8 @@ TSqliteDatabase::TSqliteDatabase(const std::string& path) {
   // No value the server reads or writes is larger than a message; a query
   // that builds a larger one (nested REPLACE) fails instead of eating memory.
   sqlite3_limit(FDb, SQLITE_LIMIT_LENGTH, 64 * 1024 * 1024);
+  // Looked at every thousand steps of the engine: cancel and the time limit.
+  sqlite3_progress_handler(FDb, 1000, Progress, this);
   sqlite3_create_function(FDb, "RPAD", -1, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr, RpadFunction, nullptr, nullptr);
   sqlite3_create_function(FDb, "LPAD", -1, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr, LpadFunction, nullptr, nullptr);
   ExecuteScript("PRAGMA journal_mode=WAL; PRAGMA case_sensitive_like=ON;");
@@ -118,12 +121,33 @@ TSqliteDatabase::TSqliteDatabase(const std::string& path) {
 
 TSqliteDatabase::~TSqliteDatabase() { sqlite3_close_v2(FDb); }
 
+int TSqliteDatabase::Progress(void* self) {
+  const auto* db = static_cast<const TSqliteDatabase*>(self);
+  return db->FCancelled || std::chrono::steady_clock::now() > db->FDeadline;
+}
+
+void TSqliteDatabase::Cancel() noexcept {
+  FCancelled = true;
+  sqlite3_interrupt(FDb);
+}
+
+bool TSqliteDatabase::Reusable() const { return !FCancelled && sqlite3_get_autocommit(FDb); }
+
 TRowSet TSqliteDatabase::Run(const std::string& sql, const std::vector<TDbValue>& params, bool readOnly,
                              std::int64_t* changes) {
+  if (FCancelled) ThrowStatementStopped(true, FLimit);
+  // The time limit covers this statement only, not the COMMIT after it.
+  struct TDeadline {
+    TSqliteDatabase& Db;
+    ~TDeadline() { Db.FDeadline = std::chrono::steady_clock::time_point::max(); }
+  } deadline{*this};
+  if (FLimit.count() > 0) FDeadline = std::chrono::steady_clock::now() + FLimit;
   sqlite3_stmt* raw = nullptr;
   const char* tail = nullptr;
-  if (sqlite3_prepare_v2(FDb, sql.c_str(), static_cast<int>(sql.size()), &raw, &tail) != SQLITE_OK)
+  if (const int rc = sqlite3_prepare_v2(FDb, sql.c_str(), static_cast<int>(sql.size()), &raw, &tail); rc != SQLITE_OK) {
+    if (rc == SQLITE_INTERRUPT) ThrowStatementStopped(FCancelled, FLimit);
     Fail(FDb, "cannot prepare the statement");
+  }
   TStatement stmt(raw);
   if (!stmt) throw EDatabaseError("empty statement");
   if (tail && !OnlyBlanks(tail)) throw EDatabaseError("only one statement may be sent at a time");
@@ -141,6 +165,7 @@ TRowSet TSqliteDatabase::Run(const std::string& sql, const std::vector<TDbValue>
   for (;;) {
     const int rc = sqlite3_step(stmt.get());
     if (rc == SQLITE_DONE) break;
+    if (rc == SQLITE_INTERRUPT) ThrowStatementStopped(FCancelled, FLimit);
     if (rc != SQLITE_ROW) Fail(FDb, "the statement failed");
     auto& row = result.Rows.emplace_back();
     row.reserve(count);

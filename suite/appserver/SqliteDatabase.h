@@ -2,14 +2,18 @@
 // The embedded backend: one SQLite database file per server installation.
 #include "Database.h"
 
+#include <atomic>
+
 struct sqlite3;
 
 namespace Appserver {
 
 class TSqliteDatabase final : public IDatabase {
 public:
-  // Opens (creating when missing) the file; ":memory:" gives a private database.
-  explicit TSqliteDatabase(const std::string& path);
+  // Opens (creating when missing) the file; ":memory:" gives a private
+  // database. A statement that runs longer than statementLimit (0: no
+  // limit) is stopped.
+  explicit TSqliteDatabase(const std::string& path, std::chrono::milliseconds statementLimit = {});
   ~TSqliteDatabase() override;
   TSqliteDatabase(const TSqliteDatabase&) = delete;
   TSqliteDatabase& operator=(const TSqliteDatabase&) = delete;
@@ -25,10 +29,16 @@ public:
   void Commit() override;
   void Rollback() override;
   std::vector<TColumnInfo> Columns(const std::string& table) override;
+  void Cancel() noexcept override;
+  bool Reusable() const override;
 
 private:
+  static int Progress(void* self);
   TRowSet Run(const std::string& sql, const std::vector<TDbValue>& params, bool readOnly, std::int64_t* changes);
   sqlite3* FDb = nullptr;
+  std::chrono::milliseconds FLimit;
+  std::chrono::steady_clock::time_point FDeadline = std::chrono::steady_clock::time_point::max();
+  std::atomic<bool> FCancelled{false};
 };
 
 // "CHAR(4)" -> Char 4; the declared types of the schema and the catalogue.

@@ -96,8 +96,13 @@ TServerConfig TServerConfig::Read(const std::string& iniPath) {
     throw EConfigError("OrvaneS.ini: the scrambled password (key XXXXXX) is not valid hexadecimal text");
   c.SqlType = Number(ini, db, "MainSQLType", c.SqlType, 0, 1);
   c.DemoOrders = Number(ini, db, "DemoOrders", c.DemoOrders, 1, 1000000);
-  c.ListenAddress = Value(ini, "DBPasswordCtrl", "ComputerName", c.ListenAddress);
-  c.ListenPort = Number(ini, "DBPasswordCtrl", "ServerPort", c.ListenPort, 0, 65535);  // 0: any free port
+  c.CommandTimeOut = Number(ini, db, "MainCommandTimeOut", c.CommandTimeOut, 0, 86400);
+  c.Sessions = Number(ini, db, "MainSessions", c.Sessions, 1, 1000);
+  const char* listen = "DBPasswordCtrl";
+  c.ListenAddress = Value(ini, listen, "ComputerName", c.ListenAddress);
+  c.ListenPort = Number(ini, listen, "ServerPort", c.ListenPort, 0, 65535);  // 0: any free port
+  c.MaxClients = Number(ini, listen, "MaxClients", c.MaxClients, 1, 10000);
+  c.ClientIdleTimeOut = Number(ini, listen, "ClientIdleTimeOut", c.ClientIdleTimeOut, 0, 86400 * 7);
   if (c.DbName.empty()) throw EConfigError("OrvaneS.ini: MainDBName is empty");
   return c;
 }
@@ -128,7 +133,7 @@ std::string TServerConfig::PgConninfo() const {
 
 std::unique_ptr<IDatabase> TServerConfig::OpenDatabase(const TErpSchema& schema) const {
   if (DbType == "POSTGRESQL") {
-    auto db = std::make_unique<TPgDatabase>(PgConninfo());
+    auto db = std::make_unique<TPgDatabase>(PgConninfo(), StatementLimit());
     if (!HasErpSchema(*db)) {
       TDemoOptions options;
       options.OrdersPerCompany = DemoOrders;
@@ -141,7 +146,7 @@ std::unique_ptr<IDatabase> TServerConfig::OpenDatabase(const TErpSchema& schema)
   std::lock_guard lock(creating);
   const std::string path = SqlitePath();
   const bool exists = std::filesystem::exists(path);
-  auto db = std::make_unique<TSqliteDatabase>(path);
+  auto db = std::make_unique<TSqliteDatabase>(path, StatementLimit());
   if (!exists || !HasErpSchema(*db)) {
     TDemoOptions options;
     options.OrdersPerCompany = DemoOrders;
@@ -149,6 +154,21 @@ std::unique_ptr<IDatabase> TServerConfig::OpenDatabase(const TErpSchema& schema)
     CreateDemoDatabase(*db, schema, options);
   }
   return db;
+}
+
+std::shared_ptr<TDatabasePool> TServerConfig::OpenPool(const TErpSchema& schema) const {
+  auto first = std::make_shared<std::unique_ptr<IDatabase>>(OpenDatabase(schema));
+  // A client waits for a free session no longer than a minute, or than a statement may run.
+  const std::chrono::milliseconds wait =
+      CommandTimeOut ? std::min<std::chrono::milliseconds>(StatementLimit(), std::chrono::minutes(1))
+                     : std::chrono::minutes(1);
+  return TDatabasePool::Create(
+      [first, config = *this]() -> std::unique_ptr<IDatabase> {
+        if (*first) return std::move(*first);
+        if (config.DbType == "POSTGRESQL") return std::make_unique<TPgDatabase>(config.PgConninfo(), config.StatementLimit());
+        return std::make_unique<TSqliteDatabase>(config.SqlitePath(), config.StatementLimit());
+      },
+      static_cast<std::size_t>(Sessions), wait);
 }
 
 }  // namespace Appserver

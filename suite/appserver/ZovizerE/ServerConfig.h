@@ -8,9 +8,14 @@
 //   XXXXXX=<scrambled password>
 //   MainSQLType=0 | 1                dialect the clients are told (SQLType)
 //   DemoOrders=15000                 orders per company when a SQLite file is created
+//   MainCommandTimeOut=3000          seconds a statement may run (0: no limit)
+//   MainSessions=16                  database sessions the daemon's clients share
 //   [DBPasswordCtrl]
 //   ComputerName=127.0.0.1           address the daemon listens on
 //   ServerPort=211
+//   MaxClients=100                   connections served at once; more are refused
+//   ClientIdleTimeOut=1800           seconds a connection may wait between calls (0: no limit)
+#include "DatabasePool.h"
 #include "DemoData.h"
 
 #include <memory>
@@ -28,8 +33,12 @@ struct TServerConfig {
   std::string Password;
   int SqlType = 0;
   int DemoOrders = TDemoOptions().OrdersPerCompany;
+  int CommandTimeOut = 3000;
+  int Sessions = 16;
   std::string ListenAddress = "127.0.0.1";
   int ListenPort = 211;
+  int MaxClients = 100;
+  int ClientIdleTimeOut = 1800;
   std::string Folder;  // folder of the ini file; relative paths start here
 
   // A missing file gives the defaults (SQLite beside the file); an
@@ -41,9 +50,12 @@ struct TServerConfig {
 
   std::string SqlitePath() const;
   std::string PgConninfo() const;
-  // Opens a connection; a SQLite file that does not exist yet is created
-  // with the schema and the demo data.
+  std::chrono::milliseconds StatementLimit() const { return std::chrono::seconds(CommandTimeOut); }
+  // Opens a connection with the statement time limit; a SQLite file that does
+  // not exist yet is created with the schema and the demo data.
   std::unique_ptr<IDatabase> OpenDatabase(const TErpSchema& schema) const;
+  // The daemon's sessions: the database is created first when missing.
+  std::shared_ptr<TDatabasePool> OpenPool(const TErpSchema& schema) const;
 };
 
 // The scrambling of passwords in OrvaneS.ini: character i (from 1) rotated

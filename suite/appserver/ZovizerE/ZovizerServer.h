@@ -4,15 +4,18 @@
 // One object is one client session.
 #include "AppService.h"
 #include "AutoObject.h"
+#include "RemoteServer.h"
 #include "ServerConfig.h"
 
-class TZovizerServer final : public TAutoObject {
+class TZovizerServer final : public TAutoObject, public ICancellableCall {
 public:
   // Opens the configured database (created with demo data when missing).
   explicit TZovizerServer(const Appserver::TServerConfig& config);
   TZovizerServer(std::unique_ptr<Appserver::IDatabase> db, int sqlType);
 
   static constexpr const char* ProgId = "ZovizerE.Class1";
+  // Stops the running statement; the session answers nothing more.
+  void CancelCall() noexcept override { FService.Database().Cancel(); }
 
 private:
   void AddMembers();

@@ -17,10 +17,16 @@ void OnSignal(int) {
 
 int Serve(const TDaemonOptions& Options) {
   const auto config = Appserver::TServerConfig::Read(Options.Config);
-  // Open (and, for a new SQLite file, create) the database before taking clients.
-  config.OpenDatabase(Appserver::TErpSchema::Shipped());
+  // Open (and, for a new SQLite file, create) the database before taking
+  // clients; the clients share the pool's sessions.
+  const auto pool = config.OpenPool(Appserver::TErpSchema::Shipped());
+  TRemoteServerLimits limits;
+  limits.MaxConnections = config.MaxClients;
+  limits.IdleTimeout = std::chrono::seconds(config.ClientIdleTimeOut);
+  limits.ReservedDescriptors = 32 + 4 * config.Sessions;  // a SQLite session holds up to three files
   TRemoteServer server(config.ListenAddress, Options.Port ? Options.Port : config.ListenPort,
-                       [config] { return std::make_shared<TZovizerServer>(config); });
+                       [pool, sqlType = config.SqlType] { return std::make_shared<TZovizerServer>(pool->NewClient(), sqlType); },
+                       limits);
   gServer = &server;
   struct sigaction action {};
   action.sa_handler = OnSignal;

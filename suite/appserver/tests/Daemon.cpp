@@ -1,6 +1,7 @@
 #include "Daemon.h"
 
 #include <signal.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -8,19 +9,29 @@
 #include <fstream>
 #include <stdexcept>
 
-TDaemon::TDaemon(const std::vector<std::string>& ini, const std::vector<std::string>& arguments) {
+TDaemon::TDaemon(const std::vector<std::string>& ini, const std::vector<std::string>& arguments, int fileLimit) {
   char pattern[] = "/tmp/kesr-appserver-XXXXXX";
   if (!mkdtemp(pattern)) throw std::runtime_error("cannot create a temporary folder");
   FDir = pattern;
   {
+    // The listen settings join the profile's own [DBPasswordCtrl] section, if it has one.
+    const std::string listen = "ComputerName=127.0.0.1\r\nServerPort=0\r\n";
     std::ofstream out(FDir + "/OrvaneS.ini");
-    for (const auto& line : ini) out << line << "\r\n";
-    out << "[DBPasswordCtrl]\r\nComputerName=127.0.0.1\r\nServerPort=0\r\n";
+    bool placed = false;
+    for (const auto& line : ini) {
+      out << line << "\r\n";
+      if (line == "[DBPasswordCtrl]") out << listen, placed = true;
+    }
+    if (!placed) out << "[DBPasswordCtrl]\r\n" << listen;
   }
   int pipeFds[2];
   if (pipe(pipeFds) != 0) throw std::runtime_error("pipe failed");
   FPid = fork();
   if (FPid == 0) {
+    if (fileLimit > 0) {
+      const rlimit limit{static_cast<rlim_t>(fileLimit), static_cast<rlim_t>(fileLimit)};
+      setrlimit(RLIMIT_NOFILE, &limit);
+    }
     dup2(pipeFds[1], 1);
     close(pipeFds[0]);
     close(pipeFds[1]);
@@ -55,6 +66,13 @@ int TDaemon::Stop() {
   char buf[256];
   for (ssize_t n; (n = read(FOut, buf, sizeof buf)) > 0;) FOutput.append(buf, static_cast<size_t>(n));
   return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+}
+
+void TDaemon::Kill() {
+  if (FPid <= 0) return;
+  kill(FPid, SIGKILL);
+  waitpid(FPid, nullptr, 0);
+  FPid = -1;
 }
 
 TDaemon::~TDaemon() {

@@ -1,19 +1,23 @@
 #pragma once
 // The appserver program run by a test: a configuration in a temporary
-// folder, a free port, stopped with SIGTERM.
+// folder, a free port (or the one --port names), stopped with SIGTERM.
 #include <string>
 #include <vector>
 
 class TDaemon {
 public:
   // ini: the lines of OrvaneS.ini (without the listen settings);
-  // arguments: more for the command line.
-  explicit TDaemon(const std::vector<std::string>& ini, const std::vector<std::string>& arguments = {});
+  // arguments: more for the command line; fileLimit: the program's limit of
+  // open descriptors (0: the test's own).
+  explicit TDaemon(const std::vector<std::string>& ini, const std::vector<std::string>& arguments = {},
+                   int fileLimit = 0);
   ~TDaemon();
   int Port() const { return FPort; }
   int Pid() const { return FPid; }
   // SIGTERM and wait: the exit status, and what the program printed.
   int Stop();
+  // SIGKILL, as a crash or a power cut would end it.
+  void Kill();
   const std::string& Output() const { return FOutput; }
   bool Running() const;
 

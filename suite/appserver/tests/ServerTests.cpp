@@ -426,14 +426,11 @@ TEST(Daemon, StopsGracefullyOnSigterm) {
   EXPECT_EQ(OleGetProperty(server, "SQLType").AsInteger(), 0);
   EXPECT_EQ(daemon.Stop(), 0);
   EXPECT_NE(daemon.Output().find("appserver stopped"), std::string::npos);
-  EXPECT_THROW(OleGetProperty(server, "SQLType"), Exception);
-  // The failed call took the socket with it; later calls say so at once.
-  try {
-    OleGetProperty(server, "SQLType");
-    ADD_FAILURE() << "a call on a broken connection succeeded";
-  } catch (const Exception& e) {
-    EXPECT_STREQ(e.what(), "The connection to the application server is broken");
-  }
+  // The server is gone: each call tries to connect again and says why it cannot.
+  for (int call = 0; call < 2; ++call)
+    EXPECT_NE(ErrorTextOf<Exception>([&] { OleGetProperty(server, "SQLType"); })
+                  .find("Cannot connect to the application server 127.0.0.1:"),
+              std::string::npos);
 }
 
 TEST(Daemon, RefusesAConfigurationItCannotServe) {
@@ -455,12 +452,29 @@ TEST(ServerConfig, ReadsTheDbeSettingsAndTheScrambledPassword) {
     std::ofstream out(path);
     out << "[DBE Setting]\r\nMainDBType=postgresql\r\nMainServerName=db.example:5433\r\nMainDBName=erp\r\n"
         << "MainUserName=erp\r\nXXXXXX=" << EncodeSQLSa("p'w") << "\r\nMainSQLType=1\r\n"
-        << "[DBPasswordCtrl]\r\nServerPort=9211\r\n";
+        << "MainCommandTimeOut=60\r\nMainSessions=4\r\n"
+        << "[DBPasswordCtrl]\r\nServerPort=9211\r\nMaxClients=20\r\nClientIdleTimeOut=0\r\n";
   }
   const auto c = TServerConfig::Read(path);
   EXPECT_EQ(c.DbType, "POSTGRESQL");
   EXPECT_EQ(c.SqlType, 1);
   EXPECT_EQ(c.ListenPort, 9211);
+  EXPECT_EQ(c.StatementLimit(), std::chrono::seconds(60));
+  EXPECT_EQ(c.Sessions, 4);
+  EXPECT_EQ(c.MaxClients, 20);
+  EXPECT_EQ(c.ClientIdleTimeOut, 0);
+  // The limits a profile leaves out.
+  const TServerConfig defaults;
+  EXPECT_EQ(defaults.CommandTimeOut, 3000);
+  EXPECT_EQ(defaults.Sessions, 16);
+  EXPECT_EQ(defaults.MaxClients, 100);
+  EXPECT_EQ(defaults.ClientIdleTimeOut, 1800);
+  {
+    std::ofstream out(path);
+    out << "[DBPasswordCtrl]\r\nMaxClients=0\r\n";
+  }
+  EXPECT_EQ(ErrorTextOf<EConfigError>([&] { TServerConfig::Read(path); }),
+            "OrvaneS.ini: MaxClients=0 is not a number from 1 to 10000");
   EXPECT_EQ(c.PgConninfo(), "host='db.example' dbname='erp' user='erp' port='5433' password='p\\'w' connect_timeout=10");
   std::filesystem::remove_all(dir);
 }
