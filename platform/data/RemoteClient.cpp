@@ -1,12 +1,25 @@
 #include "RemoteClient.h"
 
 #include "RemoteProtocol.h"
+#include "VarArray.h"
 
 #include <netdb.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
 #include <cstring>
+
+namespace {
+
+std::mutex gLoginLock;
+std::optional<TRemoteLogin> gLogin;
+
+}  // namespace
+
+void SetRemoteLogin(std::optional<TRemoteLogin> login) {
+  std::lock_guard lock(gLoginLock);
+  gLogin = std::move(login);
+}
 
 TRemoteObject::TRemoteObject(const std::string& host, int port) {
   addrinfo hints{};
@@ -29,6 +42,20 @@ TRemoteObject::TRemoteObject(const std::string& host, int port) {
   freeaddrinfo(found);
   if (FSocket < 0)
     throw EOleError("Cannot connect to the application server " + host + ":" + std::to_string(port) + ": " + why);
+  std::optional<TRemoteLogin> login;
+  {
+    std::lock_guard lock(gLoginLock);
+    login = gLogin;
+  }
+  if (!login) return;
+  try {
+    TVarArgs args = {VarArrayOf({login->User, login->Company, login->Password})};
+    Invoke("Login", TInvokeKind::Method, args);
+  } catch (...) {
+    if (FSocket >= 0) close(FSocket);
+    FSocket = -1;
+    throw;
+  }
 }
 
 TRemoteObject::~TRemoteObject() {

@@ -9,8 +9,9 @@
 class TZovizerServer final : public TAutoObject {
 public:
   // Opens the configured database (created with demo data when missing).
-  explicit TZovizerServer(const Appserver::TServerConfig& config);
-  TZovizerServer(std::unique_ptr<Appserver::IDatabase> db, int sqlType);
+  // RequireLogin: a session served to the network proves its user first (Login).
+  explicit TZovizerServer(const Appserver::TServerConfig& config, bool requireLogin = true);
+  TZovizerServer(std::unique_ptr<Appserver::IDatabase> db, int sqlType, bool requireLogin = false);
 
   static constexpr const char* ProgId = "ZovizerE.Class1";
 
