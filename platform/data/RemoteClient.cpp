@@ -1,6 +1,7 @@
 #include "RemoteClient.h"
 
 #include "RemoteProtocol.h"
+#include "VarArray.h"
 
 #include <netdb.h>
 #include <poll.h>
@@ -9,6 +10,18 @@
 
 #include <algorithm>
 #include <cstring>
+
+namespace {
+
+std::mutex gLoginLock;
+std::optional<TRemoteLogin> gLogin;
+
+}  // namespace
+
+void SetRemoteLogin(std::optional<TRemoteLogin> login) {
+  std::lock_guard lock(gLoginLock);
+  gLogin = std::move(login);
+}
 
 TRemoteObject::TRemoteObject(const std::string& host, int port, std::vector<std::string> SessionCalls)
     : FHost(host), FPort(port), FSessionMembers(std::move(SessionCalls)) {
@@ -38,6 +51,19 @@ void TRemoteObject::Open() {
   freeaddrinfo(found);
   if (FSocket < 0)
     throw EOleError("Cannot connect to the application server " + FHost + ":" + std::to_string(FPort) + ": " + why);
+  std::optional<TRemoteLogin> login;
+  {
+    std::lock_guard lock(gLoginLock);
+    login = gLogin;
+  }
+  if (!login) return;
+  try {
+    TVarArgs args = {VarArrayOf({login->User, login->Company, login->Password})};
+    Exchange("Login", TInvokeKind::Method, args);
+  } catch (...) {
+    Close();
+    throw;
+  }
 }
 
 void TRemoteObject::Close() {

@@ -8,6 +8,15 @@
 
 #include <mutex>
 #include <vector>
+#include <optional>
+
+// Who this process is to the application server. Once set, every new
+// connection logs in with it (the server's "Login" [user, company, password])
+// before any other call; a refused login fails the connection. nullopt: none.
+struct TRemoteLogin {
+  std::string User, Company, Password;
+};
+void SetRemoteLogin(std::optional<TRemoteLogin> login);
 
 class TRemoteObject final : public IDispatch {
 public:

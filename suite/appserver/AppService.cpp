@@ -1,6 +1,7 @@
 #include "AppService.h"
 
 #include "AsciiText.h"
+#include "PasswordHash.h"
 
 #include <cctype>
 #include <ctime>
@@ -48,12 +49,42 @@ std::string TodayText() {
   return buf;
 }
 
-TAppService::TAppService(std::unique_ptr<IDatabase> db, const TErpSchema& schema, int sqlType)
-    : FDb(std::move(db)), FSchema(schema), FSqlType(sqlType) {}
+TAppService::TAppService(std::unique_ptr<IDatabase> db, const TErpSchema& schema, int sqlType, bool requireLogin)
+    : FDb(std::move(db)), FSchema(schema), FSqlType(sqlType), FRequireLogin(requireLogin) {}
 
 TCompanyCatalog& TAppService::Catalog() {
   if (!FCatalog) throw EAppServerError("the session is not connected: call Connect first");
   return *FCatalog;
+}
+
+void TAppService::Require(TRight right, const char* what) {
+  Catalog();
+  const size_t at = static_cast<size_t>(right) - 1;
+  if (at >= FRights.Rights.size() || FRights.Rights[at] != 'Y')
+    throw EAppServerError("user " + FUser + " has no right to " + what + " in program " + FProgram);
+}
+
+void TAppService::Login(const std::string& user, const std::string& company, const std::string& password) {
+  FLogin.reset();
+  FCatalog.reset();
+  FLocks.clear();
+  const std::string code = Trimmed(company), who = Trimmed(user);
+  std::string stored;
+  try {
+    CheckCompanyCode(code);
+    const std::string table = CompanyTableName(code, "ADMMF");
+    if (!FDb->Columns(table).empty()) {
+      const auto rows = FDb->Query("SELECT MF003 FROM " + table + " WHERE MF001 = ?", {who});
+      if (!rows.Rows.empty()) stored = Trimmed(DbValueText(rows.Rows[0][0]));
+    }
+  } catch (const EDatabaseError&) {
+    stored.clear();
+  }
+  // An unknown user costs the same work as a wrong password.
+  static const std::string unknown = HashPassword("", std::string(16, '\0'));
+  const bool ok = VerifyPassword(password, stored.empty() ? unknown : stored) && !stored.empty();
+  if (!ok) throw EAppServerError("login refused: the user code, company or password is wrong");
+  FLogin.emplace(who, code);
 }
 
 TDbValue TAppService::Fit(const std::string& table, const std::string& column, const std::string& value) const {
@@ -84,6 +115,11 @@ TRowSet TAppService::Select(const TTranslatedQuery& query) {
 void TAppService::Connect(const std::vector<std::string>& args) {
   if (args.size() < 3) throw EAppServerError("Connect expects [program, user, company, data source, main table]");
   const std::string program = Trimmed(args[0]), user = Trimmed(args[1]), company = Trimmed(args[2]);
+  if (FRequireLogin && !FLogin) throw EAppServerError("Connect: log in first");
+  if (FRequireLogin && (user != FLogin->first || company != FLogin->second))
+    throw EAppServerError("Connect: the session is logged in as " + FLogin->first + " of " + FLogin->second);
+  FCatalog.reset();
+  FLocks.clear();
   CheckCompanyCode(company);
   if (FDb->Query("SELECT ML001 FROM CMSML WHERE ML001 = ?", {company}).Rows.empty())
     throw EAppServerError("company " + company + " does not exist");
@@ -98,41 +134,94 @@ void TAppService::Connect(const std::vector<std::string>& args) {
   FMainTable = Trimmed(TextAt(args, 4));
   FGroup = Trimmed(DbValueText(users.Rows[0][0]));
   FSchemeFilter.reset();
+  try {
+    LoadRights();
+  } catch (...) {
+    FCatalog.reset();  // a session whose rights cannot be applied reads nothing
+    throw;
+  }
 }
 
 TPowerData TAppService::PowerData() {
+  Catalog();
+  return FRights;
+}
+
+namespace {
+
+std::vector<std::string> SplitLimits(const std::string& limits) {
+  std::vector<std::string> out;
+  for (size_t b = 0; b < limits.size();) {
+    size_t e = limits.find(';', b);
+    if (e == std::string::npos) e = limits.size();
+    if (e > b) out.push_back(limits.substr(b, e - b));
+    b = e + 1;
+  }
+  return out;
+}
+
+// The conditions one rights entry (MH003..MH007) puts on tables, one per table.
+void AddRestrictions(const std::vector<TDbValue>& entry, std::map<std::string, std::string>& conditions) {
+  auto add = [&](const std::string& table, const std::string& condition) {
+    std::string& all = conditions[AsciiUpper(table)];
+    all += (all.empty() ? "(" : " AND (") + condition + ")";
+  };
+  const std::string filter = Trimmed(DbValueText(entry[1])), table = Trimmed(DbValueText(entry[4]));
+  if (!filter.empty()) {
+    if (table.empty()) throw EAppServerError("the row filter \"" + filter + "\" names no table");
+    add(table, filter);
+  }
+  if (Trimmed(DbValueText(entry[2])) != "Y") return;
+  for (const auto& limit : SplitLimits(Trimmed(DbValueText(entry[3])))) {
+    const auto blank = limit.find(' ');
+    if (blank == std::string::npos) throw EAppServerError("the table limit \"" + limit + "\" has no condition");
+    add(limit.substr(0, blank), limit.substr(blank + 1));
+  }
+}
+
+}  // namespace
+
+// The user's rights for the program, read once at Connect; the row filter
+// and the per-table limits become conditions of the catalogue, so that every
+// statement reads through them whatever the client sent.
+void TAppService::LoadRights() {
   const auto user = FDb->Query("SELECT MF002, MF004, MF005 FROM " + Table("ADMMF") + " WHERE MF001 = ?", {FUser});
   if (user.Rows.empty()) throw EAppServerError("user " + FUser + " no longer exists");
   const std::string name = Trimmed(DbValueText(user.Rows[0][0]));
   const bool super = Trimmed(DbValueText(user.Rows[0][2])) == "Y";
-  // The user's own entry wins over the entry of his group.
+  // The user's own entries win over the entries of his group.
+  const std::string columns = "SELECT MH003, MH004, MH005, MH006, MH007 FROM " + Table("ADMMH") + " WHERE MH001 = ?";
   TRowSet rights;
   for (const std::string& who : {FUser, FGroup}) {
-    rights = FDb->Query("SELECT MH003, MH004, MH005, MH006 FROM " + Table("ADMMH") + " WHERE MH001 = ? AND MH002 = ?",
-                        {who, FProgram});
+    rights = FDb->Query(columns + " AND MH002 = ?", {who, FProgram});
     if (!rights.Rows.empty()) break;
   }
   TPowerData p;
   p.UserName = name;
   p.Group = FGroup;
-  std::string rightsText = super ? "YYYYYYYY" : "NNNNNNNN";
+  p.Rights = super ? "YYYYYYYY" : "NNNNNNNN";
   p.LimitFlag = "N";
   if (!rights.Rows.empty()) {
     const auto& r = rights.Rows[0];
-    rightsText = Trimmed(DbValueText(r[0]));
+    p.Rights = Trimmed(DbValueText(r[0]));
     p.RowFilter = Trimmed(DbValueText(r[1]));
+    p.FilterTable = AsciiUpper(Trimmed(DbValueText(r[4])));
     p.LimitFlag = Trimmed(DbValueText(r[2])) == "Y" ? "Y" : "N";
-    const std::string limits = Trimmed(DbValueText(r[3]));
-    for (size_t b = 0; b < limits.size();) {
-      size_t e = limits.find(';', b);
-      if (e == std::string::npos) e = limits.size();
-      if (e > b) p.Limits.push_back(limits.substr(b, e - b));
-      b = e + 1;
-    }
+    p.Limits = SplitLimits(Trimmed(DbValueText(r[3])));
   }
-  p.RightsFields = FUser + "," + (super ? "Y" : "N") + "," + (rights.Rows.empty() ? "N" : "Y") + "," + rightsText +
+  p.RightsFields = FUser + "," + (super ? "Y" : "N") + "," + (rights.Rows.empty() ? "N" : "Y") + "," + p.Rights +
                    "," + name + "," + FGroup;
-  return p;
+  // A program without an entry opens no door the others keep shut: every
+  // restriction of the user's (else his group's) entries holds there.
+  TRowSet restrictions = rights;
+  for (const std::string& who : {FUser, FGroup}) {
+    if (!restrictions.Rows.empty()) break;
+    restrictions = FDb->Query(columns, {who});
+  }
+  std::map<std::string, std::string> conditions;
+  for (const auto& entry : restrictions.Rows) AddRestrictions(entry, conditions);
+  for (const auto& [table, condition] : conditions) Catalog().Restrict(table, condition, FSqlType);
+  FRights = std::move(p);
 }
 
 TDataPacket TAppService::Packet(const TRowSet& rows, const std::vector<TOutputColumn>& columns) const {
@@ -185,6 +274,7 @@ void TAppService::LoadTable(const std::string& user, const std::string& program)
 }
 
 std::string TAppService::InsertConTable(const std::vector<std::string>& args, bool replace) {
+  Require(TRight::PrintAndPreview, "save condition schemes");
   if (args.size() < 6) return "InsertConTable expects [name, user, date, program, controls, values, replace]";
   const std::string name = Trimmed(args[0]), user = Trimmed(args[1]), program = Trimmed(args[3]);
   if (name.empty()) return "方案名称不可空白";
@@ -213,6 +303,7 @@ std::string TAppService::InsertConTable(const std::vector<std::string>& args, bo
 }
 
 std::string TAppService::DeleteConTable(const TSchemeKey& key) {
+  Require(TRight::PrintAndPreview, "delete condition schemes");
   if (Trimmed(key.User) != FUser) return "只能删除当前用户的方案";
   try {
     const auto n = FDb->Execute("DELETE FROM " + Table("GENES") + " WHERE NCONDITION = ? AND CREATOR = ? AND PROGRAMME = ?",
@@ -224,6 +315,7 @@ std::string TAppService::DeleteConTable(const TSchemeKey& key) {
 }
 
 std::string TAppService::ChangeConName(const TSchemeKey& oldKey, const TSchemeKey& newKey) {
+  Require(TRight::PrintAndPreview, "rename condition schemes");
   if (Trimmed(oldKey.User) != FUser || Trimmed(newKey.User) != FUser) return "只能更改当前用户的方案";
   const std::string newName = Trimmed(newKey.Name);
   if (newName.empty()) return "方案名称不可空白";
@@ -254,32 +346,58 @@ std::optional<TStoredFormat> TAppService::GetBlobField(const std::string& classN
   return TStoredFormat{Trimmed(DbValueText(rows.Rows[0][0])), DbValueText(rows.Rows[0][1])};
 }
 
-int TAppService::RunUpdFlagSQL(std::int64_t counter, const std::string& counterRead, const std::string& className,
+namespace {
+
+// The counter an overwrite writes after the one it replaces: 1 to 999, and
+// 999 (or a counter that is not one of these) wraps to 1.
+std::string NextCounter(const std::string& current) {
+  int n = 0;
+  try {
+    size_t used = 0;
+    n = std::stoi(current, &used);
+    if (used != current.size()) n = 0;
+  } catch (...) {
+    n = 0;
+  }
+  return std::to_string(n >= 1 && n <= 998 ? n + 1 : 1);
+}
+
+}  // namespace
+
+// The lock of an optimistic save: it holds while the stored counter is still
+// the one the client read. The counter itself moves only with the layout, in
+// the overwrite, so a client that read before another's save can never lock.
+int TAppService::RunUpdFlagSQL(std::int64_t, const std::string& counterRead, const std::string& className,
                                const std::string& name) {
-  Catalog();
-  if (counter < 0 || counter > 998) return -1;
-  // Compare-and-set: only the client that still holds the counter it read
-  // takes the lock, by advancing the counter to the value its save writes.
-  const auto n = FDb->Execute("UPDATE WARRANT SET NT003 = ?, MODIFIER = ?, MODI_DATE = ? "
-                              "WHERE NT001 = ? AND NT002 = ? AND NT003 = ?",
-                              {Fit("WARRANT", "NT003", std::to_string(counter + 1)), Fit("WARRANT", "MODIFIER", FUser),
-                               TodayText(), Trimmed(className), Trimmed(name), Trimmed(counterRead)});
-  return n == 1 ? 1 : -1;
+  Require(TRight::Design, "save formats");
+  const std::string cls = Trimmed(className), format = Trimmed(name), read = Trimmed(counterRead);
+  FLocks.erase({cls, format});
+  const auto rows = FDb->Query("SELECT NT003 FROM WARRANT WHERE NT001 = ? AND NT002 = ?", {cls, format});
+  if (rows.Rows.empty() || Trimmed(DbValueText(rows.Rows[0][0])) != read) return -1;
+  FLocks[{cls, format}] = read;
+  return 1;
 }
 
 int TAppService::RunInsUpdSQL(bool isUpdate, const std::vector<std::string>& lines,
                               const std::vector<std::string>& params, std::int64_t sizeKB) {
-  Catalog();
+  Require(TRight::Design, "save formats");
   if (params.size() != 7) throw EAppServerError("RunInsUpdSQL expects 7 parameters, " + std::to_string(params.size()) + " given");
   std::string layout;
   for (size_t i = 0; i < lines.size(); ++i) layout += (i ? "\r\n" : "") + lines[i];
+  // Company and creator are the session's, whatever the client wrote.
   if (isUpdate) {
-    // Only the holder of the lock (the counter it set) may overwrite.
+    const std::pair<std::string, std::string> key{Trimmed(params[4]), Trimmed(params[5])};
+    const auto lock = FLocks.find(key);
+    if (lock == FLocks.end()) return -1;  // an overwrite needs the lock
+    const std::string read = lock->second;
+    FLocks.erase(lock);
+    // Counter and layout change together, and only over the counter the client read.
     const auto n = FDb->Execute(
-        "UPDATE WARRANT SET COMPANY = ?, CREATOR = ?, MODIFIER = ?, MODI_DATE = ?, NT004 = ?, NT005 = ?, NT006 = ? "
-        "WHERE NT001 = ? AND NT002 = ? AND NT003 = ?",
-        {Fit("WARRANT", "COMPANY", params[0]), Fit("WARRANT", "CREATOR", params[1]), Fit("WARRANT", "MODIFIER", FUser),
-         TodayText(), params[6], layout, sizeKB, Trimmed(params[4]), Trimmed(params[5]), Trimmed(params[3])});
+        "UPDATE WARRANT SET COMPANY = ?, CREATOR = ?, MODIFIER = ?, MODI_DATE = ?, NT003 = ?, NT004 = ?, NT005 = ?, "
+        "NT006 = ? WHERE NT001 = ? AND NT002 = ? AND NT003 = ?",
+        {Fit("WARRANT", "COMPANY", FCompany), Fit("WARRANT", "CREATOR", FUser), Fit("WARRANT", "MODIFIER", FUser),
+         TodayText(), Fit("WARRANT", "NT003", NextCounter(read)), params[6], layout, sizeKB, key.first, key.second,
+         read});
     return n == 1 ? 1 : -1;
   }
   TTransaction tx(*FDb);
@@ -288,8 +406,8 @@ int TAppService::RunInsUpdSQL(bool isUpdate, const std::vector<std::string>& lin
     return -1;  // saved by someone else meanwhile
   FDb->Execute("INSERT INTO WARRANT (COMPANY, CREATOR, USR_GROUP, CREATE_DATE, NT001, NT002, NT003, NT004, NT005, NT006) "
                "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?)",
-               {Fit("WARRANT", "COMPANY", params[0]), Fit("WARRANT", "CREATOR", params[1]),
-                Fit("WARRANT", "USR_GROUP", params[2]), TodayText(), Fit("WARRANT", "NT001", Trimmed(params[3])),
+               {Fit("WARRANT", "COMPANY", FCompany), Fit("WARRANT", "CREATOR", FUser),
+                Fit("WARRANT", "USR_GROUP", FGroup), TodayText(), Fit("WARRANT", "NT001", Trimmed(params[3])),
                 Fit("WARRANT", "NT002", Trimmed(params[4])), Fit("WARRANT", "NT003", params[5]), params[6], layout,
                 sizeKB});
   tx.Commit();
@@ -297,7 +415,7 @@ int TAppService::RunInsUpdSQL(bool isUpdate, const std::vector<std::string>& lin
 }
 
 int TAppService::RunDeleteSQL(const std::string& className, const std::string& name) {
-  Catalog();
+  Require(TRight::DeleteFormat, "delete formats");
   return static_cast<int>(
       FDb->Execute("DELETE FROM WARRANT WHERE NT001 = ? AND NT002 = ?", {Trimmed(className), Trimmed(name)}));
 }
@@ -305,6 +423,7 @@ int TAppService::RunDeleteSQL(const std::string& className, const std::string& n
 int TAppService::RunFreeSQL(const std::string& sql) {
   // Only the send-audit row: INSERT INTO $$ADMTA (<the 11 columns>) VALUES('...', ...),
   // every value a literal; it is written with parameters.
+  Require(TRight::PrintAndPreview, "print or send");
   const auto t = Tokenize(sql);
   size_t i = 0;
   auto refuse = [](const std::string& why) -> int {
@@ -333,6 +452,10 @@ int TAppService::RunFreeSQL(const std::string& sql) {
     if (t[i].Kind != TTokenKind::String) refuse("every value must be a quoted text");
     values.push_back(Fit("ADMTA", kAuditColumns[c], t[i++].Text));
   }
+  // The row records who sent, as the session knows it.
+  values[0] = Fit("ADMTA", "COMPANY", FCompany);
+  values[1] = Fit("ADMTA", "CREATOR", FUser);
+  values[2] = Fit("ADMTA", "USR_GROUP", FGroup);
   expect(")");
   if (t[i].Is(";")) ++i;
   if (t[i].Kind != TTokenKind::End) refuse("nothing may follow the insert");
@@ -346,21 +469,29 @@ int TAppService::RunFreeSQL(const std::string& sql) {
 }
 
 int TAppService::UpdatePrintCount(const std::vector<std::string>& keys) {
+  Require(TRight::PrintAndPreview, "print");
   if (keys.size() < 2) throw EAppServerError("UpdatePrintCount expects [order type, order number, page key]");
+  // Only an order the user may read counts its prints.
+  const std::vector<TDbValue> key = {Trimmed(keys[0]), Trimmed(keys[1])};
+  if (FDb->Query("SELECT 1 FROM " + Catalog().ReadSource("COPTC") + " COPTC WHERE TC001 = ? AND TC002 = ?", key)
+          .Rows.empty())
+    return 0;
   return static_cast<int>(FDb->Execute("UPDATE " + Table("COPTC") + " SET TC061 = COALESCE(TC061, 0) + 1 "
-                                       "WHERE TC001 = ? AND TC002 = ?",
-                                       {Trimmed(keys[0]), Trimmed(keys[1])}));
+                                       "WHERE TC001 = ? AND TC002 = ?", key));
 }
 
 std::vector<std::vector<TDbValue>> TAppService::QueryNamed(const std::string& table, const std::string& key,
                                                           const std::vector<std::string>& params) {
   const std::string t = AsciiUpper(Trimmed(table)) + " " + Trimmed(key);
   auto p = [&](size_t i) { return TDbValue{Trimmed(TextAt(params, i))}; };
+  Catalog();
   if (t == "ADMMB 01")  // element 7 is the English name
     return FDb->Query("SELECT MB002, MB003, MB004, MB005, MB006, MB007, MB008, MB009 FROM ADMMB WHERE MB001 = ?", {p(0)}).Rows;
-  if (t == "CMSML 01")
+  if (t == "CMSML 01") {
+    if (Trimmed(TextAt(params, 0)) != FCompany) return {};  // another company's record
     return FDb->Query("SELECT ML001, ML002, ML003, ML004, ML005, ML006, ML007, ML008, ML009 FROM CMSML WHERE ML001 = ?",
                       {p(0)}).Rows;
+  }
   if (t == "CMSMT 01")  // element 12 is the program's default format
     return FDb->Query("SELECT MT001, MT002, MT003, MT004, MT005, MT006, MT007, MT008, MT009, MT010, MT011, MT012, MT013 "
                       "FROM " + Table("CMSMT") + " WHERE MT001 = ?", {p(0)}).Rows;
@@ -374,7 +505,8 @@ std::vector<std::vector<TDbValue>> TAppService::QueryNamed(const std::string& ta
                       {p(0), p(1), p(2)}).Rows;
   }
   if (t == "COPTC 02")
-    return FDb->Query("SELECT TC001, TC002, TC003, TC004, MA002, TC012, TC027 FROM " + Table("COPTC") + " LEFT JOIN " +
+    return FDb->Query("SELECT TC001, TC002, TC003, TC004, MA002, TC012, TC027 FROM " + Catalog().ReadSource("COPTC") +
+                      " COPTC LEFT JOIN " +
                       Table("COPMA") + " ON MA001 = TC004 WHERE TC001 LIKE ? ESCAPE '\\' AND TC002 LIKE ? ESCAPE '\\' "
                       "ORDER BY TC001, TC002 LIMIT 1000",
                       {PrefixPattern(TextAt(params, 0)), PrefixPattern(TextAt(params, 1))}).Rows;
@@ -382,8 +514,8 @@ std::vector<std::vector<TDbValue>> TAppService::QueryNamed(const std::string& ta
     const std::string kind = Trimmed(TextAt(params, 0));
     std::vector<TDbValue> args = {PrefixPattern(TextAt(params, 1)), PrefixPattern(TextAt(params, 2))};
     if (!kind.empty()) args.push_back(kind);
-    return FDb->Query("SELECT TA001, TA002, TA003, TA006, TA026, TA027, TA030, TA013 FROM " + Table("MOCTA") +
-                      " WHERE TA001 LIKE ? ESCAPE '\\' AND TA002 LIKE ? ESCAPE '\\'" +
+    return FDb->Query("SELECT TA001, TA002, TA003, TA006, TA026, TA027, TA030, TA013 FROM " +
+                      Catalog().ReadSource("MOCTA") + " MOCTA WHERE TA001 LIKE ? ESCAPE '\\' AND TA002 LIKE ? ESCAPE '\\'" +
                       (kind.empty() ? "" : " AND TA030 = ?") + " ORDER BY TA001, TA002 LIMIT 1000",
                       args).Rows;
   }
@@ -392,11 +524,9 @@ std::vector<std::vector<TDbValue>> TAppService::QueryNamed(const std::string& ta
 
 std::vector<std::pair<std::string, std::string>> TAppService::GetSysInfo(const std::string& company) {
   const std::string code = Trimmed(company);
-  CheckCompanyCode(code);
-  TCompanyCatalog catalog(*FDb, FSchema, code);
-  if (FDb->Columns(catalog.Physical("ADMSS")).empty()) throw EAppServerError("company " + code + " does not exist");
+  if (code != Catalog().Company()) throw EAppServerError("the session is connected to company " + Catalog().Company());
   std::vector<std::pair<std::string, std::string>> settings;
-  for (const auto& row : FDb->Query("SELECT SS001, SS002 FROM " + catalog.Physical("ADMSS") + " ORDER BY SS001", {}).Rows)
+  for (const auto& row : FDb->Query("SELECT SS001, SS002 FROM " + Table("ADMSS") + " ORDER BY SS001", {}).Rows)
     settings.emplace_back(Trimmed(DbValueText(row[0])), DbValueText(row[1]));
   return settings;
 }

@@ -1,10 +1,15 @@
 #pragma once
 // The application server's operations for one client session, with the
-// arguments and answers the report module relies on. Data requests are one
-// read-only SELECT; every write is parameterised; free SQL is only the
-// send-audit insert; format saves lock with a compare-and-set.
+// arguments and answers the report module relies on. A session from the
+// network first proves its user with a password (Login); nothing is answered
+// before Connect, and then only for the connected user's company. Data
+// requests are one read-only SELECT, read through the user's row filter and
+// per-table limits; writes need the user's rights and are parameterised;
+// free SQL is only the send-audit insert; a format overwrite succeeds only
+// for the counter the client read, and advances it with the layout.
 #include "Catalog.h"
 
+#include <map>
 #include <memory>
 #include <optional>
 
@@ -36,12 +41,17 @@ struct TPowerData {
   std::string UserName;
   std::string Group;
   std::string LimitFlag;  // "Y" when per-table limits apply
-  std::vector<std::string> Limits;
+  std::vector<std::string> Limits;  // "<table> <condition>"
+  std::string Rights;       // the rights string (field 4 above)
+  std::string FilterTable;  // the table RowFilter restricts
 };
 
 struct TSchemeKey {
   std::string Name, User, Program;
 };
+
+// Characters of the rights string the server enforces (counted from 1).
+enum class TRight { Design = 2, DeleteFormat = 3, PrintAndPreview = 6 };
 
 struct TStoredFormat {
   std::string Counter;  // LockCounter as a plain number text
@@ -51,8 +61,13 @@ struct TStoredFormat {
 class TAppService {
 public:
   // SqlType: the dialect the clients are told to write (0 MS SQL, 1 Oracle/DB2).
-  TAppService(std::unique_ptr<IDatabase> db, const TErpSchema& schema, int sqlType);
+  // RequireLogin: Connect only for the user a Login proved; a session created
+  // in process, by a program that reads the database's own password, is not asked.
+  TAppService(std::unique_ptr<IDatabase> db, const TErpSchema& schema, int sqlType, bool requireLogin = false);
 
+  // Checks the password against the user's stored hash; a failure ends any
+  // earlier login and connection of the session.
+  void Login(const std::string& user, const std::string& company, const std::string& password);
   // [program, user, company, data source, main table]
   void Connect(const std::vector<std::string>& args);
   bool Connected() const { return FCatalog != nullptr; }
@@ -70,6 +85,8 @@ public:
   std::string ChangeConName(const TSchemeKey& oldKey, const TSchemeKey& newKey);
 
   std::optional<TStoredFormat> GetBlobField(const std::string& className, const std::string& name);
+  // counter: the client's reckoning of the text it read (999 and non-numbers
+  // as 0); the text decides. The lock lasts until this session's overwrite.
   int RunUpdFlagSQL(std::int64_t counter, const std::string& counterRead, const std::string& className,
                     const std::string& name);
   // Params as the format store sends them (7 texts, by insert or overwrite).
@@ -91,6 +108,8 @@ public:
 
 private:
   TCompanyCatalog& Catalog();
+  void Require(TRight right, const char* what);
+  void LoadRights();
   std::string Table(const std::string& name) { return Catalog().Physical(name); }
   TDbValue Fit(const std::string& table, const std::string& column, const std::string& value) const;
   TDataPacket Packet(const TRowSet& rows, const std::vector<TOutputColumn>& columns) const;
@@ -104,6 +123,11 @@ private:
   std::unique_ptr<TCompanyCatalog> FCatalog;
   std::string FProgram, FUser, FCompany, FDataSource, FMainTable, FGroup;
   std::optional<std::pair<std::string, std::string>> FSchemeFilter;
+  bool FRequireLogin;
+  std::optional<std::pair<std::string, std::string>> FLogin;  // user, company
+  TPowerData FRights;
+  // Formats this session locked: (class, name) -> the counter it read.
+  std::map<std::pair<std::string, std::string>, std::string> FLocks;
 };
 
 // Today as "YYYYMMDD" and the time as "hh:nn:ss", local time.

@@ -27,7 +27,41 @@ std::string TCompanyCatalog::OwnCatalogue(const std::string& view) const {
   return "(SELECT * FROM syscolumns WHERE id IN (SELECT id FROM sysobjects WHERE " + own + "))";
 }
 
+namespace {
+
+// Columns no client may read, whatever it asks.
+bool Hidden(const std::string& table, const TColumnInfo& column) {
+  return strcasecmp(table.c_str(), "ADMMF") == 0 && strcasecmp(column.Name.c_str(), "MF003") == 0;
+}
+
+}  // namespace
+
 std::optional<TResolvedTable> TCompanyCatalog::Resolve(const std::string& written) {
+  auto resolved = ResolveUnrestricted(written);
+  if (resolved) {
+    const auto restricted = FRestricted.find(resolved->Base);
+    if (restricted != FRestricted.end()) resolved->Physical = restricted->second;
+  }
+  return resolved;
+}
+
+void TCompanyCatalog::Restrict(const std::string& table, const std::string& condition, int dialect) {
+  const TSchemaTable* t = FSchema.Table(table);
+  if (!t) throw EDatabaseError("the user's rights restrict the unknown table " + table);
+  // The condition names the table by its ERP name; inside it every table is read as stored.
+  const std::string sql = "SELECT * FROM " + t->Name + " " + t->Name + " WHERE " + condition;
+  const auto query = TranslateSelect(sql, dialect, FDb.Kind(),
+                                     [this](const std::string& w) { return ResolveUnrestricted(w); });
+  FRestricted[t->Name] = "(" + query.Sql + ")";
+}
+
+std::string TCompanyCatalog::ReadSource(const std::string& table) {
+  const auto resolved = Resolve(table);
+  if (!resolved) throw EDatabaseError("unknown table " + table);
+  return resolved->Physical;
+}
+
+std::optional<TResolvedTable> TCompanyCatalog::ResolveUnrestricted(const std::string& written) {
   const std::string base = written.rfind("$$", 0) == 0 ? written.substr(2) : written;
   TResolvedTable resolved;
   std::string source;  // what the backend's catalogue knows the columns by
@@ -43,7 +77,8 @@ std::optional<TResolvedTable> TCompanyCatalog::Resolve(const std::string& writte
   auto it = FColumns.find(source);
   if (it == FColumns.end()) it = FColumns.emplace(source, FDb.Columns(source)).first;
   if (it->second.empty()) return std::nullopt;  // e.g. a company without its tables
-  resolved.Columns = it->second;
+  for (const auto& c : it->second)
+    if (!Hidden(resolved.Base, c)) resolved.Columns.push_back(c);
   return resolved;
 }
 

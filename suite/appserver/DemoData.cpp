@@ -1,6 +1,7 @@
 #include "DemoData.h"
 
 #include "DemoMarkPictures.h"
+#include "PasswordHash.h"
 
 #include <algorithm>
 #include <array>
@@ -165,14 +166,25 @@ void FillShared(IDatabase& db, const TErpSchema& schema) {
   nt.Write();
 }
 
+// Each demo user's password is his user code in lower case.
 struct TUser {
-  const char *Code, *Name, *Group, *Super;
+  const char *Code, *Name, *Group, *Super, *Password;
 };
-constexpr std::array<TUser, 5> kUsers = {{{"DS", "系统管理员", "ADMIN", "Y"},
-                                          {"U001", "王小明", "SALES", "N"},
-                                          {"U002", "李华", "SALES", "N"},
-                                          {"U003", "陈静", "VIEW", "N"},
-                                          {"GUEST", "访客", "GUEST", "N"}}};
+constexpr std::array<TUser, 5> kUsers = {{{"DS", "系统管理员", "ADMIN", "Y", "ds"},
+                                          {"U001", "王小明", "SALES", "N", "u001"},
+                                          {"U002", "李华", "SALES", "N", "u002"},
+                                          {"U003", "陈静", "VIEW", "N", "u003"},
+                                          {"GUEST", "访客", "GUEST", "N", "guest"}}};
+
+// A salt of its own for every user of every company, the same on every run.
+std::string Salt(TRandom& rnd) {
+  std::string salt;
+  for (int i = 0; i < 2; ++i) {
+    const std::uint64_t v = rnd.Next();
+    for (int b = 0; b < 8; ++b) salt += static_cast<char>((v >> (8 * b)) & 0xFF);
+  }
+  return salt;
+}
 
 void FillCompany(IDatabase& db, const TErpSchema& schema, const TCompany& company, const TDemoOptions& options,
                  int companyIndex) {
@@ -186,18 +198,23 @@ void FillCompany(IDatabase& db, const TErpSchema& schema, const TCompany& compan
   ss.Write();
 
   TTableFill mf(db, schema, "ADMMF", co);
+  TRandom salts(options.Seed * 131 + static_cast<std::uint64_t>(companyIndex) + 1);  // apart from the data's numbers
   for (const auto& u : kUsers)
-    mf.Add({{"MF001", u.Code}, {"MF002", u.Name}, {"MF004", u.Group}, {"MF005", u.Super},
+    mf.Add({{"MF001", u.Code}, {"MF002", u.Name}, {"MF003", HashPassword(u.Password, Salt(salts))}, {"MF004", u.Group},
+            {"MF005", u.Super},
             {"MF006", std::string(u.Code) + "@example.com"}, {"MF007", "20240101"}});
   mf.Write();
 
   // Rights: characters 2 design, 3 delete a format, 6 print and preview, 7 and 8 look-up flags.
+  // U002 sees no void orders (row filter on COPTC); the VIEW group only order
+  // type 2201 (a per-table limit); GUEST has no entry and no rights.
   TTableFill mh(db, schema, "ADMMH", co);
   mh.Add({{"MH001", "ADMIN"}, {"MH002", "KESR52"}, {"MH003", "YYYYYYYY"}, {"MH004", ""}, {"MH005", "N"}});
   mh.Add({{"MH001", "SALES"}, {"MH002", "KESR52"}, {"MH003", "YYNYYYYN"}, {"MH004", ""}, {"MH005", "N"}});
   mh.Add({{"MH001", "U002"}, {"MH002", "KESR52"}, {"MH003", "YNNYYYNN"}, {"MH004", "TC027<>'V'"},
-          {"MH005", "N"}});
-  mh.Add({{"MH001", "VIEW"}, {"MH002", "KESR52"}, {"MH003", "YNNNNY"}, {"MH004", ""}, {"MH005", "N"}});
+          {"MH005", "N"}, {"MH007", "COPTC"}});
+  mh.Add({{"MH001", "VIEW"}, {"MH002", "KESR52"}, {"MH003", "YNNNNY"}, {"MH004", ""}, {"MH005", "Y"},
+          {"MH006", "COPTC COPTC.TC001 = '2201'"}});
   mh.Write();
 
   TTableFill mt(db, schema, "CMSMT", co);

@@ -1,5 +1,7 @@
 #include "HostShell.h"
 
+#include "BrevmarkU.h"
+#include "RemoteClient.h"
 #include "DynLib.h"
 #include "Forms.h"
 #include "HostReport.h"
@@ -12,6 +14,9 @@ using TGetController = TDLLBaseController* (*)();
 THostShell::THostShell(THostConfiguration Configuration, THostReport& Report)
     : FConfiguration(std::move(Configuration)), FReport(Report),
       FSession(std::make_shared<TWorkCenterManager>(FConfiguration)) {
+  // Every connection to the application server, the module's and the
+  // session's service objects', proves the session's user.
+  SetRemoteLogin({FConfiguration.UserCode, FConfiguration.CompanyCode, DecodeSQLSa(FConfiguration.ScrambledPassword)});
   FSession->OnRequest = [this](const std::string& Member, const Variant& Args) {
     std::vector<std::string> values;
     if (VarIsArray(Args))

@@ -26,6 +26,7 @@ THostConfiguration THostConfiguration::Load(const std::string& FileName) {
   if (FileName.empty() || !FileExists(FileName)) return config;
   TIniFile ini(FileName);
   config.UserCode = ini.ReadString("Session", "UserCode", config.UserCode);
+  config.ScrambledPassword = ini.ReadString("Session", "Password", config.ScrambledPassword);
   config.CompanyCode = ini.ReadString("Session", "CompanyCode", config.CompanyCode);
   config.DataSource = ini.ReadString("Session", "DataSource", config.DataSource);
   config.HostWindow = ini.ReadInteger("Session", "HostWindow", static_cast<int>(config.HostWindow));

@@ -18,6 +18,9 @@
 // as the defaults below).
 struct THostConfiguration {
   std::string UserCode = "DS";
+  // The user's password, scrambled as the server profile scrambles the
+  // database's (EncodeSQLSa); what the host logs in with over the network.
+  std::string ScrambledPassword;
   std::string CompanyCode = "DEMOA";
   std::string DataSource = "ERPDB";
   std::int64_t HostWindow = 0;

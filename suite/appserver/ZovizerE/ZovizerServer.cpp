@@ -72,18 +72,24 @@ Variant DataPacketToVariant(const TDataPacket& packet) {
   return VarArrayOf({VarArrayOf(fields), RowsToVariant(packet.Rows)});
 }
 
-TZovizerServer::TZovizerServer(const TServerConfig& config)
-    : FService(config.OpenDatabase(TErpSchema::Shipped()), TErpSchema::Shipped(), config.SqlType) {
+TZovizerServer::TZovizerServer(const TServerConfig& config, bool requireLogin)
+    : FService(config.OpenDatabase(TErpSchema::Shipped()), TErpSchema::Shipped(), config.SqlType, requireLogin) {
   AddMembers();
 }
 
-TZovizerServer::TZovizerServer(std::unique_ptr<IDatabase> db, int sqlType)
-    : FService(std::move(db), TErpSchema::Shipped(), sqlType) {
+TZovizerServer::TZovizerServer(std::unique_ptr<IDatabase> db, int sqlType, bool requireLogin)
+    : FService(std::move(db), TErpSchema::Shipped(), sqlType, requireLogin) {
   AddMembers();
 }
 
 void TZovizerServer::AddMembers() {
   auto& s = FService;
+  AddMethod("Login", 1, [&s](TVarArgs& a) {
+    const auto t = Texts(a[0].Value());
+    if (t.size() != 3) throw EOleError("Login expects [user, company, password]");
+    s.Login(t[0], t[1], t[2]);
+    return Unassigned();
+  });
   AddMethod("Connect", 1, [&s](TVarArgs& a) {
     s.Connect(Texts(a[0].Value()));
     return Unassigned();
@@ -171,6 +177,7 @@ void TZovizerServer::AddMembers() {
 
 extern "C" __attribute__((visibility("default"))) void KesrRegisterOleServers() {
   RegisterOleClass(TZovizerServer::ProgId, [] {
-    return std::make_shared<TZovizerServer>(TServerConfig::Read(TServerConfig::DefaultPath()));
+    // In process: the caller reads the database's password itself.
+    return std::make_shared<TZovizerServer>(TServerConfig::Read(TServerConfig::DefaultPath()), false);
   });
 }

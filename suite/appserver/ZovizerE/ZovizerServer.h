@@ -10,8 +10,9 @@
 class TZovizerServer final : public TAutoObject, public ICancellableCall {
 public:
   // Opens the configured database (created with demo data when missing).
-  explicit TZovizerServer(const Appserver::TServerConfig& config);
-  TZovizerServer(std::unique_ptr<Appserver::IDatabase> db, int sqlType);
+  // RequireLogin: a session served to the network proves its user first (Login).
+  explicit TZovizerServer(const Appserver::TServerConfig& config, bool requireLogin = true);
+  TZovizerServer(std::unique_ptr<Appserver::IDatabase> db, int sqlType, bool requireLogin = false);
 
   static constexpr const char* ProgId = "ZovizerE.Class1";
   // Stops the running statement; the session answers nothing more.

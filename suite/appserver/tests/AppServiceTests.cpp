@@ -5,8 +5,7 @@
 
 #include <gtest/gtest.h>
 
-#include <barrier>
-#include <thread>
+#include <functional>
 
 using namespace Appserver;
 
@@ -56,40 +55,160 @@ TEST_P(TAppServiceTest, RefusedRequestsChangeNothing) {
   EXPECT_EQ(Count(*s, "SELECT COUNT(*) FROM $$ADMTA WHERE TA002 = 'O''Neil' AND TA004 = '传真失败'"), audits + 1);
 }
 
-TEST_P(TAppServiceTest, ConcurrentSavesOfOneFormatLoseNoUpdate) {
-  auto admin = Session();
+// The lost update of two clients: whoever read before the other's save can
+// neither lock nor overwrite; counter and layout move together.
+TEST_P(TAppServiceTest, AFormatOverwriteNeedsTheCounterTheClientRead) {
+  auto a = Session("DS"), b = Session("U001");
   const std::string cls = "TfrmKesr52Fmt", name = "并发格式";
+  auto save = [&](TAppService& s, const std::string& line) {
+    return s.RunInsUpdSQL(true, {"object b: TB", line, "end"}, {"DEMOA", "DS", "", "", cls, name, ""}, 1);
+  };
+  ASSERT_EQ(a->RunInsUpdSQL(false, {"object a: TA", "end"}, {"DEMOA", "DS", "ADMIN", cls, name, "", ""}, 0), 1);
+  // A reads and locks, B reads, A saves: B's lock fails, A's save stays.
+  const auto readA = a->GetBlobField(cls, name);
+  ASSERT_EQ(a->RunUpdFlagSQL(0, readA->Counter, cls, name), 1);
+  const auto readB = b->GetBlobField(cls, name);
+  EXPECT_EQ(save(*a, "A"), 1);
+  EXPECT_EQ(b->RunUpdFlagSQL(0, readB->Counter, cls, name), -1);
+  EXPECT_EQ(save(*b, "B"), -1);  // no lock, no overwrite
+  auto stored = a->GetBlobField(cls, name);
+  EXPECT_EQ(stored->Counter, "1");
+  EXPECT_EQ(stored->Layout, "object b: TB\r\nA\r\nend");
+  // Both lock the same counter: the first save wins, the second is refused.
+  ASSERT_EQ(a->RunUpdFlagSQL(1, "1", cls, name), 1);
+  ASSERT_EQ(b->RunUpdFlagSQL(1, "1", cls, name), 1);
+  EXPECT_EQ(save(*b, "B"), 1);
+  EXPECT_EQ(save(*a, "A2"), -1);
+  stored = a->GetBlobField(cls, name);
+  EXPECT_EQ(stored->Counter, "2");
+  EXPECT_EQ(stored->Layout, "object b: TB\r\nB\r\nend");
+  // A lock serves one overwrite; 999 wraps to 1 and locks again.
+  EXPECT_EQ(save(*b, "B2"), -1);
+  a->Database().Execute("UPDATE WARRANT SET NT003 = '999' WHERE NT001 = ? AND NT002 = ?", {cls, name});
+  ASSERT_EQ(a->RunUpdFlagSQL(0, "999", cls, name), 1);
+  EXPECT_EQ(save(*a, "A3"), 1);
+  EXPECT_EQ(a->GetBlobField(cls, name)->Counter, "1");
+  ASSERT_EQ(a->RunUpdFlagSQL(1, "1", cls, name), 1);
+  EXPECT_EQ(save(*a, "A4"), 1);
+  EXPECT_EQ(a->GetBlobField(cls, name)->Counter, "2");
+  EXPECT_EQ(a->RunDeleteSQL(cls, name), 1);
+  EXPECT_FALSE(a->GetBlobField(cls, name));
+}
+
+// Nothing is answered before Connect, and a session that must log in
+// connects only as the user whose password it gave.
+TEST_P(TAppServiceTest, LoginProvesTheUserAndConnectKeepsToHim) {
+  TAppService s(TestDatabases::Open(GetParam()), TestDatabases::Schema(), 0, true);
+  const std::vector<std::function<void()>> beforeConnect = {
+      [&] { s.GetSysInfo("DEMOA"); }, [&] { s.QueryNamed("ADMMB", "01", {"KESR52"}); },
+      [&] { s.PowerData(); }, [&] { s.SimpleSql("SELECT COUNT(*) FROM CMSML"); },
+      [&] { s.GetBlobField("TfrmKesr52Fmt", "标准格式"); }};
+  for (const auto& call : beforeConnect) EXPECT_THROW(call(), EAppServerError);
+  EXPECT_THROW(s.Connect({"KESR52", "DS", "DEMOA", "DEMO", "COPTC"}), EAppServerError);  // no login yet
+  const std::vector<std::vector<std::string>> refused = {
+      {"DS", "DEMOA", "wrong"}, {"DS", "DEMOA", ""}, {"NOBODY", "DEMOA", "nobody"}, {"DS", "NOCO", "ds"},
+      {"DS", "DEMOA;--", "ds"}, {"U001", "DEMOA", "ds"}};
+  for (const auto& l : refused) EXPECT_THROW(s.Login(l[0], l[1], l[2]), EAppServerError) << l[0] << "/" << l[2];
+  s.Login("U001", "DEMOA", "u001");
+  EXPECT_THROW(s.Connect({"KESR52", "DS", "DEMOA", "DEMO", "COPTC"}), EAppServerError);
+  EXPECT_THROW(s.Connect({"KESR52", "U001", "DEMOB", "DEMO", "COPTC"}), EAppServerError);
+  s.Connect({"KESR52", "U001", "DEMOA", "DEMO", "COPTC"});
+  EXPECT_FALSE(s.GetSysInfo("DEMOA").empty());
+  EXPECT_THROW(s.GetSysInfo("DEMOB"), EAppServerError);
+  EXPECT_TRUE(s.QueryNamed("CMSML", "01", {"DEMOB"}).empty());
+  EXPECT_EQ(s.QueryNamed("CMSML", "01", {"DEMOA"}).size(), 1u);
+  // The password hashes are not readable, not even by name.
+  EXPECT_THROW(s.SimpleSql("SELECT MF003 FROM $$ADMMF"), Exception);
+  for (const auto& f : s.DataRequest("Provider1", "SELECT * FROM $$ADMMF").Fields) EXPECT_NE(f.Info.Name, "MF003");
+  // A failed login ends the session's connection.
+  EXPECT_THROW(s.Login("U001", "DEMOA", "wrong"), EAppServerError);
+  EXPECT_THROW(s.GetSysInfo("DEMOA"), EAppServerError);
+}
+
+// Each write asks for its right: 2 saves formats, 3 deletes them, 6 covers
+// schemes, the send audit and print counts. The audit row is the session's.
+TEST_P(TAppServiceTest, WritesNeedTheUsersRights) {
+  const std::string cls = "TfrmKesr52Fmt", name = "权限格式";
+  auto admin = Session("DS");
   ASSERT_EQ(admin->RunInsUpdSQL(false, {"object a: TA", "end"}, {"DEMOA", "DS", "ADMIN", cls, name, "", ""}, 0), 1);
-  // Both clients read the same counter, then save at the same moment.
-  const auto read = admin->GetBlobField(cls, name);
-  ASSERT_TRUE(read);
-  for (int round = 0; round < 5; ++round) {
-    const auto before = admin->GetBlobField(cls, name);
-    const std::int64_t counter = before->Counter.empty() ? 0 : std::stoll(before->Counter);
-    std::barrier start(2);
-    int results[2] = {0, 0};
-    auto save = [&](int who) {
-      auto s = Session(who ? "U001" : "DS");
-      start.arrive_and_wait();
-      results[who] = s->RunUpdFlagSQL(counter, before->Counter, cls, name);
-      if (results[who] > 0)
-        s->RunInsUpdSQL(true, {"object b: TB", "Left = " + std::to_string(who), "end"},
-                        {"DEMOA", who ? "U001" : "DS", "", std::to_string(counter + 1), cls, name, ""}, 1);
-    };
-    std::thread a(save, 0), b(save, 1);
-    a.join();
-    b.join();
-    EXPECT_EQ(std::max(results[0], results[1]), 1) << "round " << round;
-    EXPECT_EQ(std::min(results[0], results[1]), -1) << "round " << round;
-    const auto after = admin->GetBlobField(cls, name);
-    EXPECT_EQ(after->Counter, std::to_string(counter + 1));
-    EXPECT_EQ(after->Layout, "object b: TB\r\nLeft = " + std::string(results[0] > 0 ? "0" : "1") + "\r\nend");
+  const std::string audit = "INSERT INTO $$ADMTA (COMPANY,CREATOR,USR_GROUP,CREATE_DATE,FLAG,TA001,TA002,TA003,TA004,"
+                            "TA005,TA006) VALUES('DEMOB','DS','ADMIN','20240101','1','KESR52','权限','N','m',"
+                            "'10:00:00','20240101')";
+  const auto order = admin->SimpleSql("SELECT TOP 1 TC001, TC002 FROM $$COPTC ORDER BY TC002");
+  const std::vector<std::string> orderKey = {DbValueText(order[0][0]), DbValueText(order[0][1]), "1"};
+  struct TCase {
+    const char* What;
+    std::function<void(TAppService&, const std::string& user)> Call;
+    bool U001, U003, Guest;  // SALES YYNYYYYN, VIEW YNNNNY, GUEST without rights
+  };
+  const TCase cases[] = {
+      {"lock a format", [&](TAppService& s, auto&) { s.RunUpdFlagSQL(0, "", cls, name); }, true, false, false},
+      {"insert a format",
+       [&](TAppService& s, auto&) { s.RunInsUpdSQL(false, {"x"}, {"", "", "", cls, "新", "", ""}, 0); }, true, false,
+       false},
+      {"delete a format", [&](TAppService& s, auto&) { s.RunDeleteSQL(cls, "没有"); }, false, false, false},
+      {"delete a scheme", [&](TAppService& s, const std::string& user) { s.DeleteConTable({"没有", user, "KESR52"}); },
+       true, true, false},
+      {"write the audit row", [&](TAppService& s, auto&) { s.RunFreeSQL(audit); }, true, true, false},
+      {"count a print", [&](TAppService& s, auto&) { s.UpdatePrintCount(orderKey); }, true, true, false},
+  };
+  for (const std::string user : {"U001", "U003", "GUEST"}) {
+    auto s = Session(user);
+    for (const auto& c : cases) {
+      const bool allowed = user == "U001" ? c.U001 : user == "U003" ? c.U003 : c.Guest;
+      if (allowed)
+        EXPECT_NO_THROW(c.Call(*s, user)) << user << ": " << c.What;
+      else
+        EXPECT_THROW(c.Call(*s, user), EAppServerError) << user << ": " << c.What;
+    }
   }
-  // An overwrite without the lock is refused and changes nothing.
-  EXPECT_EQ(admin->RunInsUpdSQL(true, {"x"}, {"DEMOA", "DS", "", "999", cls, name, ""}, 0), -1);
-  EXPECT_NE(admin->GetBlobField(cls, name)->Layout, "x");
+  EXPECT_EQ(admin->RunDeleteSQL(cls, "新"), 1);
   EXPECT_EQ(admin->RunDeleteSQL(cls, name), 1);
-  EXPECT_FALSE(admin->GetBlobField(cls, name));
+  // Whatever company and creator the client wrote, the row names the session's.
+  const auto rows = admin->SimpleSql("SELECT COMPANY, CREATOR, USR_GROUP FROM $$ADMTA WHERE TA002 = '权限'");
+  ASSERT_EQ(rows.size(), 2u);
+  for (const auto& r : rows) {
+    EXPECT_EQ(DbValueText(r[0]).substr(0, 6), "DEMOA ");
+    EXPECT_NE(DbValueText(r[1]).substr(0, 3), "DS ");
+  }
+}
+
+// The row filter and the per-table limits hold for every way a statement
+// names the table, whatever the client left out.
+TEST_P(TAppServiceTest, RowFilterAndLimitsApplyWhateverTheClientSends) {
+  auto admin = Session("DS"), u002 = Session("U002"), u003 = Session("U003");
+  const auto all = Count(*admin, "SELECT COUNT(*) FROM $$COPTC");
+  const auto voided = Count(*admin, "SELECT COUNT(*) FROM $$COPTC WHERE TC027 = 'V'");
+  const auto type2201 = Count(*admin, "SELECT COUNT(*) FROM $$COPTC WHERE TC001 = '2201'");
+  ASSERT_GT(voided, 0);
+  ASSERT_LT(type2201, all);
+  EXPECT_EQ(Count(*u002, "SELECT COUNT(*) FROM $$COPTC"), all - voided);
+  EXPECT_EQ(Count(*u003, "SELECT COUNT(*) FROM $$COPTC"), type2201);
+  // Each shape asks for rows the user may not see: none come back.
+  const char* shapes[] = {
+      "SELECT COUNT(*) FROM $$COPTC WHERE {C}",
+      "SELECT COUNT(*) FROM COPTC X WHERE X.{C}",
+      "SELECT COUNT(*) FROM $$COPMA WHERE MA001 IN (SELECT TC004 FROM $$COPTC WHERE {C})",
+      "SELECT COUNT(*) FROM (SELECT TC001, TC027 FROM $$COPTC) T WHERE {C}",
+      "SELECT COUNT(B.TC002) FROM $$COPMA A LEFT JOIN $$COPTC B ON B.TC004 = A.MA001 AND B.{C}",
+  };
+  const std::pair<TAppService*, std::string> hidden[] = {{u002.get(), "TC027 = 'V'"}, {u003.get(), "TC001 <> '2201'"}};
+  for (const char* shape : shapes)
+    for (const auto& [session, condition] : hidden) {
+      std::string sql = shape;
+      sql.replace(sql.find("{C}"), 3, condition);
+      EXPECT_GT(Count(*admin, sql), 0) << sql;
+      EXPECT_EQ(Count(*session, sql), 0) << sql;
+    }
+  // Nor through a program without rights of its own, as the host's services connect.
+  TAppService host(TestDatabases::Open(GetParam()), TestDatabases::Schema(), 0);
+  host.Connect({"HOST", "U002", "DEMOA", "DEMO", ""});
+  EXPECT_EQ(Count(host, "SELECT COUNT(*) FROM $$COPTC WHERE TC027 = 'V'"), 0);
+  // The look-ups and the print count see the same rows.
+  EXPECT_TRUE(u003->QueryNamed("COPTC", "02", {"2202", ""}).empty());
+  EXPECT_FALSE(admin->QueryNamed("COPTC", "02", {"2202", ""}).empty());
+  const auto voidOrder = admin->SimpleSql("SELECT TOP 1 TC001, TC002 FROM $$COPTC WHERE TC027 = 'V'");
+  EXPECT_EQ(u002->UpdatePrintCount({DbValueText(voidOrder[0][0]), DbValueText(voidOrder[0][1]), "1"}), 0);
 }
 
 TEST_P(TAppServiceTest, SessionAnswersFromTheErpTables) {

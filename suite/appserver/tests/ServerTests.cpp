@@ -27,6 +27,7 @@
 #include <barrier>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <thread>
 
 using namespace Appserver;
@@ -34,6 +35,11 @@ using namespace Appserver;
 namespace {
 
 enum class TTransport { InProcessSqlite, DaemonSqlite, InProcessPostgres };
+
+// The demo users' passwords are their codes in lower case.
+void LogIn(const Variant& s, const std::string& user, const std::string& company = "DEMOA") {
+  OleCall(s, "Login", {VarArrayOf({user, company, LowerCase(user)})});
+}
 
 TDaemon& SharedDaemon() {
   static TDaemon daemon({"[DBE Setting]", "MainDBType=SQLITE", "MainDBName=" + TestDatabases::SqlitePath(),
@@ -59,6 +65,7 @@ protected:
   }
   Variant Connected(const std::string& user = "DS") {
     Variant s = NewServer();
+    LogIn(s, user);
     OleCall(s, "Connect", {VarArrayOf({"KESR52", user.c_str(), "DEMOA", "DEMO", "COPTC"})});
     return s;
   }
@@ -72,6 +79,7 @@ TEST_P(TServerSuite, SessionAndLookUpsAnswerInTheShapesTheClientReads) {
   Variant s = NewServer();
   EXPECT_THROW(OleCall(s, "PowerData"), Exception);  // not connected: an error, not a dead session
   EXPECT_THROW(OleCall(s, "Connect", {VarArrayOf({"KESR52", "NOBODY", "DEMOA", "", "COPTC"})}), Exception);
+  LogIn(s, "U002");
   OleCall(s, "Connect", {VarArrayOf({"KESR52", "U002", "DEMOA", "DEMO", "COPTC"})});
   const Variant rights = OleCall(s, "PowerData");
   ASSERT_EQ(VarArrayHighBound(rights, 1), 5);
@@ -160,30 +168,6 @@ TEST_P(TServerSuite, FormatsAreStoredLockedAndDeleted) {
   EXPECT_LT(OleCall(s, "RunUpdFlagSQL", {VarArrayOf({0, read.c_str(), "TfrmKesr52Fmt", name.c_str()})}).AsInteger(), 0);
   EXPECT_GT(OleCall(s, "RunDeleteSQL", {VarArrayOf({"TfrmKesr52Fmt", name.c_str()})}).AsInteger(), 0);
   EXPECT_EQ(OleCall(s, "GetBlobField", {VarArrayOf({"TfrmKesr52Fmt", name.c_str()}), VarRef(out)}).AsInteger(), 0);
-}
-
-TEST_P(TServerSuite, TwoConcurrentSavesGiveOneSuccessAndOneLockFailure) {
-  Variant a = Connected("DS"), b = Connected("U001");
-  const std::string name = "并发" + std::to_string(static_cast<int>(GetParam()));
-  Variant lines = VarArrayOf({"object a: TA", "end"}), size = 0;
-  ASSERT_EQ(OleCall(a, "RunInsUpdSQL", {false, VarRef(lines),
-                                        VarArrayOf({"DEMOA", "DS", "ADMIN", "TfrmKesr52Fmt", name.c_str(), "", ""}),
-                                        VarRef(size)}).AsInteger(), 1);
-  Variant out;
-  OleCall(a, "GetBlobField", {VarArrayOf({"TfrmKesr52Fmt", name.c_str()}), VarRef(out)});
-  const std::string read = VarToStr(out[0]);
-  std::barrier start(2);
-  int results[2] = {0, 0};
-  auto save = [&](Variant server, int who) {
-    start.arrive_and_wait();
-    results[who] = OleCall(server, "RunUpdFlagSQL", {VarArrayOf({0, read.c_str(), "TfrmKesr52Fmt", name.c_str()})}).AsInteger();
-  };
-  std::thread ta(save, a, 0), tb(save, b, 1);
-  ta.join();
-  tb.join();
-  EXPECT_EQ(std::max(results[0], results[1]), 1);
-  EXPECT_LT(std::min(results[0], results[1]), 0);
-  OleCall(a, "RunDeleteSQL", {VarArrayOf({"TfrmKesr52Fmt", name.c_str()})});
 }
 
 TEST_P(TServerSuite, SchemesAndTheAuditRow) {
@@ -374,6 +358,7 @@ TEST(Daemon, RefusesMalformedFramesAndKeepsServing) {
   for (int i = 0; i < 4; ++i)
     clients.emplace_back([&] {
       Variant server(std::make_shared<TRemoteObject>("127.0.0.1", daemon.Port()));
+      LogIn(server, "DS", "DEMOB");
       OleCall(server, "Connect", {VarArrayOf({"KESR52", "DS", "DEMOB", "DEMO", "COPTC"})});
       if (OleCall(server, "DataRequest", {"Provider1", "SELECT COUNT(*) AS N FROM $$COPTC"})[1][0][0].AsInteger() > 0)
         ++answered;
@@ -411,9 +396,40 @@ TEST(Daemon, AnnouncedMessagesCostOnlyTheBytesThatArrive) {
   for (int s : peers) close(s);
 }
 
+// Over the network nothing but the dialect is answered before a login, and a
+// login opens only its own user's session.
+TEST(Daemon, ClientsProveWhoTheyAreBeforeAnyCall) {
+  Variant s(std::make_shared<TRemoteObject>("127.0.0.1", SharedDaemon().Port()));
+  Variant company = "DEMOA", table = "ADMMB", key = "01", source = "DEMO", params = VarArrayOf({"KESR52"}), result;
+  const std::vector<std::pair<const char*, std::function<void()>>> calls = {
+      {"GetSysInfo", [&] { OleCall(s, "GetSysInfo", {VarRef(company)}); }},
+      {"QueryData", [&] { OleCall(s, "QueryData", {VarRef(table), VarRef(key), VarRef(source), VarRef(params), VarRef(result)}); }},
+      {"PowerData", [&] { OleCall(s, "PowerData"); }},
+      {"DataRequest", [&] { OleCall(s, "DataRequest", {"Provider1", "SELECT TC001 FROM $$COPTC"}); }},
+      {"Connect", [&] { OleCall(s, "Connect", {VarArrayOf({"KESR52", "DS", "DEMOA", "DEMO", "COPTC"})}); }},
+  };
+  for (const auto& [name, call] : calls) EXPECT_THROW(call(), Exception) << name;
+  EXPECT_NE(ErrorTextOf<Exception>([&] { OleCall(s, "Login", {VarArrayOf({"DS", "DEMOA", "u001"})}); }).find("login refused"),
+            std::string::npos);
+  LogIn(s, "U001");
+  EXPECT_THROW(OleCall(s, "Connect", {VarArrayOf({"KESR52", "DS", "DEMOA", "DEMO", "COPTC"})}), Exception);
+  OleCall(s, "Connect", {VarArrayOf({"KESR52", "U001", "DEMOA", "DEMO", "COPTC"})});
+  for (const auto& [name, call] : calls)
+    if (std::string(name) != "Connect") EXPECT_NO_THROW(call()) << name;
+  // The login this process sets is made on every new connection.
+  SetRemoteLogin(TRemoteLogin{"U003", "DEMOA", "u003"});
+  Variant as3(std::make_shared<TRemoteObject>("127.0.0.1", SharedDaemon().Port()));
+  OleCall(as3, "Connect", {VarArrayOf({"KESR52", "U003", "DEMOA", "DEMO", "COPTC"})});
+  EXPECT_NE(VarToStr(OleCall(as3, "PowerData")[1]).find("U003,"), std::string::npos);
+  SetRemoteLogin(TRemoteLogin{"U003", "DEMOA", "wrong"});
+  EXPECT_THROW(TRemoteObject("127.0.0.1", SharedDaemon().Port()), EOleError);
+  SetRemoteLogin(std::nullopt);
+}
+
 // Error texts quote what the client sent; bytes that are not UTF-8 do not come back.
 TEST(Daemon, ErrorRepliesAreValidUtf8) {
   Variant server(std::make_shared<TRemoteObject>("127.0.0.1", SharedDaemon().Port()));
+  LogIn(server, "DS");
   OleCall(server, "Connect", {VarArrayOf({"KESR52", "DS", "DEMOA", "DEMO", "COPTC"})});
   const std::string message = ErrorTextOf<Exception>([&] { OleCall(server, "DataRequest", {"Provider1", "SELECT \xff\xfe FROM $$COPTC"}); });
   EXPECT_NE(message, "(no exception)");
