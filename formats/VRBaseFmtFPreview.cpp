@@ -2,52 +2,17 @@
 // which prints, exports and sends through this form.
 #include <memory>
 
-#include "Bitmap.h"
-#include "PageRenderer.h"
-#include "Paths.h"
-#include "Picture.h"
 #include "QuickRep.h"
 #include "VRBaseFmtF.h"
 #include "VRPreviewF.h"
-#include "libPDF.h"
 
 namespace {
-
-// The page export the preview window offers for the shown page.
-bool ExportPreviewPage(TfrmVRBaseFmt& Form, std::string& Path, int Kind, int Page) {
-  const TPageStore& pages = Form.QuickRep1->PageStore();
-  if (Page < 1 || Page > pages.PageCount() || Kind < 0 || Kind > 3) return false;
-  try {
-    const std::unique_ptr<TBitmap> bitmap = RenderPage(pages.Page(Page), Form.Resolution);
-    if (Kind == 3) {
-      Path += ".pdf";
-      TPrintPDF pdf(nullptr);
-      pdf.SetFileName(Path);
-      pdf.SetPageWidth(bitmap->Width());
-      pdf.SetPageHeight(bitmap->Height());
-      pdf.BeginDoc();
-      pdf.DrawImage(0, 0, bitmap.get());
-      pdf.EndDoc();
-      return true;
-    }
-    static const char* const extensions[] = {".bmp", ".jpg", ".gif"};
-    Path += extensions[Kind];
-    TPicture picture;
-    picture.AssignBitmap(*bitmap);
-    picture.SaveToFile(Path);
-    return true;
-  } catch (const std::exception& E) {
-    Form.ShowMessageDlg(E.what(), mtError, {mbOK});
-    DeleteFile(Path);
-    return false;
-  }
-}
 
 class TPreviewLink : public IVRPreviewOwner {
 public:
   explicit TPreviewLink(TfrmVRBaseFmt& Form) : FForm(Form) {}
   bool RenderPagePicture(std::string& Path, int Kind, int Page) override {
-    return ExportPreviewPage(FForm, Path, Kind, Page);
+    return FForm.RenderPagePicture(Path, Kind, Page);
   }
   void SendReport(int Kind, int PictureType, const std::string& FaxCaption) override {
     FForm.SendReport(Kind, PictureType, FaxCaption);
