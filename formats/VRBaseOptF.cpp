@@ -29,6 +29,7 @@ const TClass& TfrmVRBaseOpt::StaticClass() {
                                   .Method("FormCreate", &F::FormCreate)
                                   .Method("FormDestroy", &F::FormDestroy)
                                   .Method("FormShow", &F::FormShow)
+                                  .Method("btnInsertClick", &F::btnInsertClick)
                                   .Method("btnOkClick", &F::btnOkClick)
                                   .Method("btnPreviewClick", &F::btnPreviewClick)
                                   .Method("btnDesignClick", &F::btnDesignClick)
@@ -176,6 +177,11 @@ void TfrmVRBaseOpt::ApplyFormatDefaults() {
   cboSendStatus->SetItemIndex(2);
   cboSendWay->SetItemIndex(0);
   cboSendWayChange(cboSendWay);
+}
+
+void TfrmVRBaseOpt::btnInsertClick(TObject* Sender) {
+  TfrmBaseGene::btnInsertClick(Sender);
+  if (!ExitFailed) SaveSchemeFromDialog();
 }
 
 void TfrmVRBaseOpt::RightsLoaded() {

@@ -85,7 +85,6 @@ public:
   std::string SendStatusField;
   std::string SendStatusCond;  // "<>0", "=0" or empty
   std::string HostFormatName;
-  std::string SchemeControls;
 
   // Overrides of the option form base.
   void SetupOptions() override;
@@ -136,6 +135,8 @@ public:
   void FormCreate(TObject* Sender);
   void FormDestroy(TObject* Sender);
   void FormShow(TObject* Sender);
+  // Saves the conditions as a scheme through the scheme dialog.
+  void btnInsertClick(TObject* Sender);
   void btnOkClick(TObject* Sender);
   void btnPreviewClick(TObject* Sender);
   void btnDesignClick(TObject* Sender);

@@ -4,17 +4,17 @@
 #include "ComCtrls.h"
 #include "ExtPage.h"
 #include "F2Button.h"
-#include "IniFile.h"
 #include "LibStrs.h"
 #include "ListView.h"
 #include "StdCtrls.h"
 #include "StrUtils.h"
 #include "ToolBar.h"
+#include "UserDefINI.h"
+#include "VRBaseFmtF.h"
 #include "VRBaseOptF.h"
 
 namespace {
 
-constexpr const char* BuiltInFormat = "<New>";
 constexpr int FormatNameMaxLength = 20;
 
 }  // namespace
@@ -28,23 +28,12 @@ std::string TfrmVRBaseOpt::ChosenFormatName() const {
   return VarToStr(ZnConverter->ScreenToText(cboFormStyleName->Text()));
 }
 
-void TfrmVRBaseOpt::RefreshFormats() {
-  // Only the built-in layout until formats are listed from the store.
-  const std::string previous = cboFormStyleName->Items()->Count() == 0 ? BuiltInFormat : cboFormStyleName->Text();
-  cboFormStyleName->Items()->Clear();
-  if (cboFormStyleName->Enabled()) cboFormStyleName->Items()->Add(BuiltInFormat);
-  const int index = cboFormStyleName->Items()->IndexOf(previous);
-  cboFormStyleName->SetItemIndex(index >= 0 ? index : 0);
-}
+void TfrmVRBaseOpt::RefreshFormats() { RefreshFormatList(*this); }
 
-void TfrmVRBaseOpt::DeleteChosenFormat() {
-  // The built-in layout is never stored, so there is nothing to delete yet.
-}
+void TfrmVRBaseOpt::DeleteChosenFormat() { DeleteFormat(*this); }
 
 std::string TfrmVRBaseOpt::UserDefFormatName(const std::string& HostKey) const {
-  const TIniFile Ini(ClientFolder + "UserDef.ini");
-  const std::string entry = UpperCase(ProgramCode) + "_" + ReplaceAllText(HostKey, "=", "$EQUAL$", false);
-  return Ini.ReadString("VoucherFormatDef", entry, BuiltInFormat);
+  return TUserDefIni(ClientFolder + "UserDef.ini").LookupUserDefFormat(ProgramCode, HostKey);
 }
 
 void TfrmVRBaseOpt::cboFormStyleNameDropDown(TObject*) { RefreshFormats(); }

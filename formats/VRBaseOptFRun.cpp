@@ -21,10 +21,6 @@ struct TFormFree {
 };
 using TFormatFormPtr = std::unique_ptr<TfrmVRBaseFmt, TFormFree>;
 
-// The pages of a rendered format form as picture files; the format form's
-// page export writes them.
-bool WriteRenderedPages(TfrmVRBaseFmt&, const std::string&, int) { return false; }
-
 }  // namespace
 
 TfrmVRBaseFmt* TfrmVRBaseOpt::NewFormatForm() {
@@ -78,7 +74,7 @@ bool TfrmVRBaseOpt::ExportToFiles(const Variant& Conditions, int Kind, int Resol
   if (!form->RenderPages()) return false;
   form->KeepLeftMargin = ExportKeepLeftMargin;
   form->KeepTopMargin = ExportKeepTopMargin;
-  return WriteRenderedPages(*form, FilePrefix, Kind);
+  return form->ExportPages(FilePrefix, Kind);
 }
 
 void TfrmVRBaseOpt::StartDesign() {

@@ -5,6 +5,7 @@
 
 #include "ComCtrls.h"
 #include "FormLayouts.h"
+#include "Kesr52FmtF.h"
 #include "Kesr52OptFLayout.h"
 #include "LibStrs.h"
 #include "SelectPnl.h"
@@ -18,7 +19,7 @@
 namespace {
 
 // The format form class of the report, registered by its own unit.
-const TClass* ReportFormatClass() { return GetClass("TfrmKesr52Fmt"); }
+const TClass* ReportFormatClass() { return &TfrmKesr52Fmt::StaticClass(); }
 
 // By cboTC027: approved, not approved, void, all.
 std::string ApprovalCondition(int Index) {

@@ -232,7 +232,9 @@ TEST_F(Kesr52Test, StatementsAreWrittenForBothDialects) {
     Form->BuildQuery(0, c.Values, query);
     Form->FinishQuery(query);
     EXPECT_EQ(query, c.Statement);
-    if (c.SqlType == 1) EXPECT_EQ(query.find("JOIN"), std::string::npos);
+    if (c.SqlType == 1) {
+      EXPECT_EQ(query.find("JOIN"), std::string::npos);
+    }
   }
 }
 

@@ -10,7 +10,6 @@
 const TClass& TfrmTestOpt::StaticClass() {
   static const TClass Class = TClassBuilder<TfrmTestOpt>("TfrmTestOpt")
                                     .Method("FormCreate", &TfrmTestOpt::FormCreate)
-                                    .Method("btnInsertSave", &TfrmTestOpt::btnInsertSave)
                                     .Field("sp01", &TfrmTestOpt::sp01)
                                     .Field("sp02", &TfrmTestOpt::sp02)
                                     .Build();
@@ -21,13 +20,6 @@ static const bool LayoutRegistered = RegisterFormLayout(TfrmTestOpt::StaticClass
 inherited frmTestmd: TfrmTestOpt
   Caption = 'Test report'
   OnCreate = FormCreate
-  inherited pnlCondition: TPanel
-    inherited ToolBar1: TToolBar
-      inherited btnInsert: TToolButton
-        OnClick = btnInsertSave
-      end
-    end
-  end
   inherited pgOption: TExtPageControl
     inherited tsOption1: TTabSheet
       object sp01: TSelectPanel
@@ -66,11 +58,6 @@ bool TfrmTestOpt::InitParams(const Variant& Params) {
   SetDateFields("sp02");
   SchemeControls = "sp01.style;sp02.style;";
   return done;
-}
-
-void TfrmTestOpt::btnInsertSave(TObject* Sender) {
-  btnInsertClick(Sender);
-  if (!ExitFailed) SaveSchemeFromDialog();
 }
 
 void TfrmTestOpt::F2Pressed(std::uint16_t Key, TControl* Control) {

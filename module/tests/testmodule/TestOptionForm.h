@@ -21,7 +21,6 @@ public:
   // connected, and the save button names and saves a scheme of both panels.
   TSelectPanel* sp02 = nullptr;
   bool InitParams(const Variant& Params) override;
-  void btnInsertSave(TObject* Sender);
 
   bool RunReport(bool Preview) override;
   bool RunWithParams(const Variant& Conditions, bool Preview) override;
