@@ -5,6 +5,8 @@
 #include "ClientDataSet.h"
 #include "ComObj.h"
 #include "DateTime.h"
+#include "EnvFixture.h"
+#include "ErrorText.h"
 #include "FormatSettings.h"
 #include "ListView.h"
 #include "Mask.h"
@@ -119,8 +121,11 @@ TEST_P(SchemePanelTest, SaveListOpenRenameAndDelete) {
   F->spDate->edFinal->SetText("2025/05/06");
   F->edMask->SetText("ZZ-999");
   F->cboKind->SetItemIndex(0);
-  Select("月底");
-  F->btnOpenClick(F->btnOpen);
+  {
+    const TFixedClock anotherDay;  // the rule is not applied again
+    Select("月底");
+    F->btnOpenClick(F->btnOpen);
+  }
   EXPECT_EQ(F->spDate->edBegin->Text(), "2024/01/10");
   EXPECT_EQ(F->spDate->edFinal->Text(), "2024/01/31");
   EXPECT_EQ(F->edMask->Text(), "AB-123");
@@ -215,6 +220,15 @@ TEST_P(SchemePanelTest, ASchemeThatNoLongerFitsAppliesWhatItCan) {
   EXPECT_NE(Dialogs.Seen[0].Text.find("200235"), std::string::npos) << Dialogs.Seen[0].Text;
   // The created date shows in the user's date format.
   EXPECT_EQ(Item("旧")->SubItems()->Strings(0), "2024/03/01");
+}
+
+TEST_P(SchemePanelTest, ANameTheServerRefusesIsAnErrorAndSavesNothing) {
+  TScriptedModalDriver user;
+  user.Type("edConName", "一二三四五六七八九十一").Click("btnOk");  // 22 bytes
+  const TModalDriverScope scope(user);
+  const std::string error = ErrorTextOf<Exception>([&] { F->SaveSchemeFromDialog(); });
+  EXPECT_NE(error.find("too long"), std::string::npos) << error;
+  EXPECT_TRUE(Captions().empty());
 }
 
 TEST_P(SchemePanelTest, CancelledDialogAndEmptyClicksSaveAndOpenNothing) {

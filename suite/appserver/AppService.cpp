@@ -500,7 +500,7 @@ std::vector<std::vector<TDbValue>> TAppService::QueryNamed(const std::string& ta
   if (t == "WARRANT 03")
     return FDb->Query("SELECT NT002, NT003, NT006 FROM WARRANT WHERE NT001 = ? AND NT002 = ?", {p(0), p(1)}).Rows;
   if (t == "GENES 01") {
-    if (Trimmed(TextAt(params, 1)) != FUser) throw EAppServerError("只能查询当前用户的方案");
+    if (Trimmed(TextAt(params, 1)) != FUser) return {};  // another user's schemes are not there for this one
     return FDb->Query("SELECT NCONDITION FROM " + Table("GENES") + " WHERE NCONDITION = ? AND CREATOR = ? AND PROGRAMME = ?",
                       {p(0), p(1), p(2)}).Rows;
   }

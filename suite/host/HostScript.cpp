@@ -173,7 +173,7 @@ public:
     if (command == "in") {
       const std::string step = RestOf(in);
       CheckKnown(step);
-      return FDialogs.QueueFormStep([this, step](TCustomForm& Dialog) { RunOn(Dialog, step); });
+      return FDialogs.QueueFormStep([step](TCustomForm& Dialog) { RunOn(Dialog, step); });
     }
     CheckKnown(Line);
     RunOn(Form(), Line);
@@ -191,7 +191,7 @@ private:
     if (!formCommands.count(command) && !PanelCommands().count(command))
       throw EScriptError("unknown command " + command);
   }
-  void RunOn(TCustomForm& form, const std::string& Line) {
+  static void RunOn(TCustomForm& form, const std::string& Line) {
     std::istringstream in(Line);
     std::string command;
     in >> command;

@@ -246,8 +246,8 @@ TEST_P(TServerSuite, SchemesRefuseAnotherUsersKey) {
   EXPECT_THROW(OleCall(other, "DataRequest", {"pvdConSave", ""}), Exception);  // nothing was loaded
   Variant result;
   Variant table = "GENES", query = "01", source = "DEMO", params = key;
-  EXPECT_THROW(OleCall(other, "CheckValue", {VarRef(table), VarRef(query), VarRef(source), VarRef(params), VarRef(result)}),
-               Exception);
+  EXPECT_FALSE(OleCall(other, "CheckValue", {VarRef(table), VarRef(query), VarRef(source), VarRef(params), VarRef(result)})
+                   .AsBoolean());
   EXPECT_NE(VarToStr(OleCall(other, "InsertConTable", {VarArrayOf({name.c_str(), "U003", "20240302", "KESR52", "", "",
                                                                   true})})), "");
   EXPECT_NE(VarToStr(OleCall(other, "ChangeConName", {key, VarArrayOf({"改", "U003", "KESR52"})})), "");
