@@ -256,7 +256,8 @@ bool TfrmVRBaseFmt::AskFormatName(std::string& Name, const std::string& Caption,
     return Shown;
   };
   std::string DialogCaption = Caption, DialogPrompt = Prompt;
-  if (ZnConverter->SysCodePage() == "950" && ZnConverter->Translator()) {
+  // The input dialog is not converted with the form: its texts are made Big5 here.
+  if (ZnConverter->SysCodePage() == "950") {
     DialogCaption = ZnConverter->GBToBig5(Caption);
     DialogPrompt = ZnConverter->GBToBig5(Prompt);
   }

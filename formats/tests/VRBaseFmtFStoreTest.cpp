@@ -401,7 +401,9 @@ protected:
 };
 
 TEST_F(StoreTest, InsertAndOverwriteSendTheirParametersAndTheCounterWraps) {
-  Opt->FormatConditionSpec = "";
+  // Designing maximises the form: no layout keeps that.
+  Form->SetWindowState(wsMaximized);
+  Form->SetLeft(333);
   Form->SaveFormat(Form, StoreClass, "甲");
   const auto* insert = LastCall("RunInsUpdSQL");
   ASSERT_NE(insert, nullptr);
@@ -414,6 +416,10 @@ TEST_F(StoreTest, InsertAndOverwriteSendTheirParametersAndTheCounterWraps) {
   EXPECT_EQ(insert->Args[3].AsInteger(), bytes / 1024);
   EXPECT_EQ(lines.front(), "object " + Form->Name() + ": TfrmStoreFmt");
   EXPECT_EQ(lines.back(), "end");
+  for (const auto& line : lines) {
+    EXPECT_NE(line.rfind("WindowState", 0), 0u);
+    EXPECT_NE(line, "Left = 333");
+  }
 
   const struct {
     const char* Stored;
