@@ -10,18 +10,47 @@
 #include "ExtPage.h"
 #include "EnvFixture.h"
 #include "FakeHostObjects.h"
+#include "ClientDataSet.h"
 #include "Kesr52OptF.h"
 #include "KeyCodes.h"
 #include "LibStrs.h"
 #include "PgTestServer.h"
+#include "QRBands.h"
+#include "QuickRep.h"
 #include "ReportInstallation.h"
 #include "SelectPnl.h"
 #include "StdCtrls.h"
 #include "StrUtils.h"
+#include "VRBaseFmtF.h"
 #include "VarArray.h"
 #include "ZnRadioGroup.h"
 
 namespace {
+
+// A format of one page per order; it keeps the pages its run generated.
+class TfrmPagesFmt : public TfrmVRBaseFmt {
+  KESR_CLASS(TfrmPagesFmt, TfrmVRBaseFmt)
+public:
+  explicit TfrmPagesFmt(TComponent* AOwner) : TfrmVRBaseFmt(AOwner) {
+    auto* band = new TQRBand(this);
+    band->SetName("DetailBand1");
+    band->SetParent(QuickRep1);
+    band->SetBandType(rbDetail);
+    band->SetHeight(600);
+  }
+  ~TfrmPagesFmt() override { LastPages = QuickRep1->PageStore().PageCount(); }
+  int OpenData(const std::string& Query) override {
+    ClientDataSet1->SetCommandText(Query);
+    ClientDataSet1->Open();
+    return ClientDataSet1->RecordCount() > 0 ? 1 : 0;
+  }
+  static inline int LastPages = -1;
+};
+
+const TClass& TfrmPagesFmt::StaticClass() {
+  static const TClass Class = TClassBuilder<TfrmPagesFmt>("TfrmPagesFmt").Build();
+  return Class;
+}
 
 // The application server's profile for a demo database of 40 orders.
 std::string ServerProfile(const std::string& Database, int SqlType) {
@@ -309,6 +338,14 @@ TEST_P(Kesr52RowsTest, ARestrictedUserGetsExactlyTheAllowedOrders) {
                            "AND TC027<>'V'");
   EXPECT_EQ(Rows(restricted), allowed) << restricted;
   EXPECT_LT(allowed, all);
+
+  // A preview makes one page per allowed order. (The client data set finds
+  // no rows of a PostgreSQL server yet, though the server answers them.)
+  if (std::string(GetParam().Name) == "SQLite") {
+    Form->FormatClass = &TfrmPagesFmt::StaticClass();
+    ASSERT_TRUE(Form->RunReport(true)) << Form->MessageTexts;
+    EXPECT_EQ(TfrmPagesFmt::LastPages, allowed);
+  }
 
   // Work orders: the limits of both tables of the statement apply.
   Form->rg01->SetItemIndex(1);
