@@ -216,6 +216,10 @@ void TBitmap::SetPixel(int x, int y, TColor color) {
 
 void TBitmap::ReadRow(int row, TColor* out) const {
   const std::uint8_t* line = ScanLine(row);
+  if (FFormat == pf24bit) {  // the page pictures' format, without a switch per pixel
+    for (int x = 0; x < FWidth; ++x, line += 3) out[x] = RGBColor(line[2], line[1], line[0]);
+    return;
+  }
   for (int x = 0; x < FWidth; ++x) out[x] = DecodePixel(line, x);
 }
 
