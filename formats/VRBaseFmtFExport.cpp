@@ -237,6 +237,11 @@ bool TfrmVRBaseFmt::ExportPages(const std::string& Prefix, int Kind) {
     Progress->ProgressBar->SetMin(1);
     Progress->ProgressBar->SetMax(PageCount);
     FDrawCache = std::make_unique<TPageDrawCache>();
+    // Every page still loads and frees the picture library; holding it for
+    // the run keeps the loader from mapping and relocating it again each time.
+    const std::unique_ptr<void, bool (*)(HMODULE)> LibraryHeld(
+        WrittenByLibrary(Kind) && FileExists(PictureLibraryPath()) ? LoadLibrary(PictureLibraryPath()) : nullptr,
+        FreeLibrary);
     const int Workers = ExportWorkers > 0 ? ExportWorkers : static_cast<int>(std::thread::hardware_concurrency());
     std::optional<TWorkAhead<TPageFile>> Ahead;
     if (Workers > 1 && PageCount > 1) Ahead.emplace(Workers, PageCount, WriteAhead, RemoveTemporary);

@@ -179,13 +179,14 @@ void TPrintPDF::DrawImage(int X, int Y, TBitmap* Bitmap) {
   image += Line("/Name /Im" + std::to_string(index));
   image += Line(">>");
   image += Line("stream");
-  image.reserve(image.size() + static_cast<std::size_t>(sampleBytes));
+  std::size_t at = image.size();
+  image.resize(at + static_cast<std::size_t>(sampleBytes));
   for (int y = 0; y < h; ++y) {
     const std::uint8_t* row = Bitmap->ScanLine(y);
-    for (int x = 0; x < w; ++x) {
-      image.push_back(static_cast<char>(row[x * 3 + 2]));
-      image.push_back(static_cast<char>(row[x * 3 + 1]));
-      image.push_back(static_cast<char>(row[x * 3]));
+    for (int x = 0; x < w; ++x, at += 3) {
+      image[at] = static_cast<char>(row[x * 3 + 2]);
+      image[at + 1] = static_cast<char>(row[x * 3 + 1]);
+      image[at + 2] = static_cast<char>(row[x * 3]);
     }
   }
   FImages.push_back(std::move(image));

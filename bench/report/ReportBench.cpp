@@ -4,10 +4,6 @@
 // does; and a big run of 20,000 sheets with the store's bytes per page and
 // the peak memory against a run of 200.
 #include <benchmark/benchmark.h>
-#include <sys/resource.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <memory>
 #include <string>
@@ -15,6 +11,7 @@
 #include "Bitmap.h"
 #include "FontEngine.h"
 #include "PageRenderer.h"
+#include "PeakMemory.h"
 #include "SampleSheet.h"
 
 namespace {
@@ -31,32 +28,13 @@ struct TSheetReport : TSampleSheet {
   }
 };
 
-long PeakRssKilobytes() {
-  rusage usage{};
-  getrusage(RUSAGE_SELF, &usage);
-  return usage.ru_maxrss;
-}
-
-// Peak resident memory of a fresh process (forked from this one before it
-// generated anything) that generates Sheets sheets; -1 on failure.
+// Peak resident memory of a fresh process that generates Sheets sheets.
 long PeakKilobytesOfRun(int Sheets) {
-  int channel[2];
-  if (pipe(channel) != 0) return -1;
-  const pid_t child = fork();
-  if (child == 0) {
-    close(channel[0]);
+  return PeakKilobytesOf([Sheets] {
     UseFontEngineMetrics();
     TSheetReport sheets(Sheets);
-    long peak = sheets.Report->Prepare() && sheets.Report->PageStore().PageCount() == Sheets ? PeakRssKilobytes() : -1;
-    const bool written = write(channel[1], &peak, sizeof peak) == static_cast<ssize_t>(sizeof peak);
-    _exit(written ? 0 : 1);
-  }
-  close(channel[1]);
-  long peak = -1;
-  if (child < 0 || read(channel[0], &peak, sizeof peak) != static_cast<ssize_t>(sizeof peak)) peak = -1;
-  close(channel[0]);
-  if (child > 0) waitpid(child, nullptr, 0);
-  return peak;
+    return sheets.Report->Prepare() && sheets.Report->PageStore().PageCount() == Sheets;
+  });
 }
 
 // First, so that the forked runs start from a process that has generated nothing.

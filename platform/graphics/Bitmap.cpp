@@ -216,6 +216,10 @@ void TBitmap::SetPixel(int x, int y, TColor color) {
 
 void TBitmap::ReadRow(int row, TColor* out) const {
   const std::uint8_t* line = ScanLine(row);
+  if (FFormat == pf24bit) {  // the page pictures' format, without a switch per pixel
+    for (int x = 0; x < FWidth; ++x, line += 3) out[x] = RGBColor(line[2], line[1], line[0]);
+    return;
+  }
   for (int x = 0; x < FWidth; ++x) out[x] = DecodePixel(line, x);
 }
 
@@ -238,29 +242,14 @@ void TBitmap::FillSpan(int row, int firstColumn, int count, TColor color) {
   // Encode once, then repeat the pixel's bytes along the span.
   EncodePixel(line, begin, rgb);
   std::uint8_t* p = line + static_cast<std::size_t>(begin) * bytes;
-  const std::size_t n = static_cast<std::size_t>(end - begin);
-  switch (bytes) {
-    case 1: std::memset(p + 1, p[0], n - 1); break;
-    case 2: {
-      std::uint16_t v;
-      std::memcpy(&v, p, 2);
-      for (std::size_t i = 1; i < n; ++i) std::memcpy(p + i * 2, &v, 2);
-      break;
-    }
-    case 3:
-      for (std::size_t i = 1; i < n; ++i) {
-        p[i * 3] = p[0];
-        p[i * 3 + 1] = p[1];
-        p[i * 3 + 2] = p[2];
-      }
-      break;
-    default: {
-      std::uint32_t v;
-      std::memcpy(&v, p, 4);
-      for (std::size_t i = 1; i < n; ++i) std::memcpy(p + i * 4, &v, 4);
-      break;
-    }
+  const std::size_t total = static_cast<std::size_t>(end - begin) * bytes;
+  if (std::all_of(p + 1, p + bytes, [p](std::uint8_t b) { return b == p[0]; })) {
+    std::memset(p, p[0], total);  // white, black and greys: one byte repeated
+    return;
   }
+  // Doubles the filled part until the span is full.
+  for (std::size_t filled = bytes; filled < total; filled *= 2)
+    std::memcpy(p + filled, p, std::min(filled, total - filled));
 }
 
 std::uint8_t TBitmap::GetAlpha(int x, int y) const {

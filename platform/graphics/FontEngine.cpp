@@ -124,6 +124,11 @@ struct TFontEngine::TImpl {
   std::map<std::pair<std::string, int>, std::unique_ptr<TFace>> Faces;
   std::map<std::tuple<std::string, bool, bool>, std::vector<TFace*>> Chains;
   std::unordered_map<TGlyphKey, std::unique_ptr<TGlyphImage>, TGlyphKeyHash> Glyphs;
+  // Texts shaped with their glyph images, by font and text: pages of one
+  // report repeat their captions and many of their values. Bounded by
+  // starting afresh when full.
+  std::unordered_map<std::string, TShapedText> Shaped;
+  static constexpr std::size_t MaxShaped = 4096;
 
   TImpl() {
     if (FT_Init_FreeType(&Library)) throw EFontError("The font rasteriser could not be started");
@@ -141,6 +146,7 @@ struct TFontEngine::TImpl {
   }
 
   ~TImpl() {
+    Shaped.clear();
     Glyphs.clear();
     for (auto& [key, face] : Faces) {
       hb_font_destroy(face->Hb);
@@ -279,6 +285,18 @@ struct TFontEngine::TImpl {
     return 0;
   }
 
+  const TShapedText& ShapeCached(const TFontSpec& fontSpec, std::string_view text) {
+    std::string key = fontSpec.Name;
+    key += '\0';
+    key += std::to_string(fontSpec.Height);
+    key += fontSpec.Bold ? 'b' : '-';
+    key += fontSpec.Italic ? 'i' : '-';
+    key += text;
+    if (auto it = Shaped.find(key); it != Shaped.end()) return it->second;
+    if (Shaped.size() >= MaxShaped) Shaped.clear();
+    return Shaped.emplace(std::move(key), Shape(fontSpec, text, true)).first->second;
+  }
+
   TShapedText Shape(const TFontSpec& fontSpec, std::string_view text, bool withImages) {
     TShapedText shaped;
     const auto& chain = Chain(fontSpec);
@@ -361,7 +379,7 @@ int TFontEngine::TextWidth(const TFontSpec& font, std::string_view utf8) {
 
 TShapedText TFontEngine::Shape(const TFontSpec& font, std::string_view utf8) {
   const std::lock_guard<std::mutex> lock(FImpl->Mutex);
-  return FImpl->Shape(font, utf8, true);
+  return FImpl->ShapeCached(font, utf8);
 }
 
 std::string TFontEngine::FamilyFor(const TFontSpec& font, char32_t character) {

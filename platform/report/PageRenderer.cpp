@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <vector>
 
 #include "Canvas.h"
@@ -125,12 +126,21 @@ private:
       FCanvas.StretchDraw(r, *source);
       return;
     }
-    const std::shared_ptr<const TBitmap> scaled = FCache->Scaled(source, r.Width(), r.Height());
     TBitmap& target = *FCanvas.Bitmap();
+    const std::shared_ptr<const TBitmap> scaled = FCache->Scaled(source, r.Width(), r.Height(), target.PixelFormat());
     const TRect visible =
         IntersectRect(IntersectRect(r, FCanvas.ClipRect()), Rect(0, 0, target.Width(), target.Height()));
+    if (visible.IsEmpty()) return;
+    // Direct colour formats: the visible part of each row is copied as it is
+    // (indexed ones may hold another palette).
+    const std::size_t bytes = target.BitsPerPixel() >= 15 ? static_cast<std::size_t>(target.BitsPerPixel() / 8) : 0;
     std::vector<TColor> row(static_cast<std::size_t>(scaled->Width()));
     for (int y = visible.Top; y < visible.Bottom; ++y) {
+      if (bytes > 0) {
+        std::memcpy(target.ScanLine(y) + visible.Left * bytes,
+                    scaled->ScanLine(y - r.Top) + (visible.Left - r.Left) * bytes, visible.Width() * bytes);
+        continue;
+      }
       scaled->ReadRow(y - r.Top, row.data());
       target.WriteRow(y, row.data() + (visible.Left - r.Left), visible.Left, visible.Width());
     }
@@ -144,11 +154,11 @@ private:
 }  // namespace
 
 std::shared_ptr<const TBitmap> TPageDrawCache::Scaled(const std::shared_ptr<const TBitmap>& Source, int Width,
-                                                      int Height) {
+                                                      int Height, TPixelFormat Format) {
   const std::lock_guard<std::mutex> lock(FMutex);
-  auto& [source, scaled] = FScaled[{Source.get(), Width, Height}];
+  auto& [source, scaled] = FScaled[{Source.get(), Width, Height, Format}];
   if (!scaled) {
-    auto bitmap = std::make_shared<TBitmap>(Width, Height, pf24bit);
+    auto bitmap = std::make_shared<TBitmap>(Width, Height, Format);
     bitmap->Canvas()->StretchDraw(Rect(0, 0, Width, Height), *Source);
     source = Source;
     scaled = std::move(bitmap);

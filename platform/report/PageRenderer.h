@@ -18,14 +18,16 @@ class TCanvas;
 // drawing pages at once.
 class TPageDrawCache {
 public:
-  // Source drawn at Width x Height, as StretchDraw would draw it.
-  std::shared_ptr<const TBitmap> Scaled(const std::shared_ptr<const TBitmap>& Source, int Width, int Height);
+  // Source drawn at Width x Height in pixel format Format, as StretchDraw
+  // would draw it on a bitmap of that format.
+  std::shared_ptr<const TBitmap> Scaled(const std::shared_ptr<const TBitmap>& Source, int Width, int Height,
+                                        TPixelFormat Format);
 
 private:
   std::mutex FMutex;
   // Keyed by the source, which each entry keeps alive so that its address
   // is never reused for another picture.
-  std::map<std::tuple<const TBitmap*, int, int>,
+  std::map<std::tuple<const TBitmap*, int, int, TPixelFormat>,
            std::pair<std::shared_ptr<const TBitmap>, std::shared_ptr<const TBitmap>>>
       FScaled;
 };

@@ -111,8 +111,13 @@ TQuantised Quantise(const TBitmap& bitmap) {
   for (int y = 0; y < h; ++y) bitmap.ReadRow(y, pixels.data() + static_cast<std::size_t>(y) * w);
   TQuantised q;
   q.Indices.resize(pixels.size());
+  // Pages are mostly runs of one colour: a pixel like the one before it
+  // needs no look-up.
   std::map<TColor, int> exact;
+  TColor last = -1;
   for (TColor c : pixels) {
+    if (c == last) continue;
+    last = c;
     if (exact.size() > 256) break;
     exact.emplace(c, 0);
   }
@@ -121,7 +126,15 @@ TQuantised Quantise(const TBitmap& bitmap) {
       index = static_cast<int>(q.Palette.size());
       q.Palette.push_back(color);
     }
-    for (std::size_t i = 0; i < pixels.size(); ++i) q.Indices[i] = static_cast<std::uint8_t>(exact[pixels[i]]);
+    last = -1;
+    int lastIndex = 0;
+    for (std::size_t i = 0; i < pixels.size(); ++i) {
+      if (pixels[i] != last) {
+        last = pixels[i];
+        lastIndex = exact[last];
+      }
+      q.Indices[i] = static_cast<std::uint8_t>(lastIndex);
+    }
     return q;
   }
   // Text pages: black or grey text anti-aliased on white gives grey pixels.

@@ -81,8 +81,8 @@ bool Decompress(const std::uint8_t* data, std::size_t size, TBitmap* decoded, ch
   return true;
 }
 
-bool Compress(const TBitmap* bitmap, int quality, TChromaSubsampling subsampling, TColor* colors, unsigned char** buffer, unsigned long* length,
-              char* message) {
+bool Compress(const TBitmap* bitmap, int quality, TChromaSubsampling subsampling, TColor* colors,
+              unsigned char** buffer, unsigned long* length, char* message) {
   jpeg_compress_struct info;
   TJpegError error;
   info.err = jpeg_std_error(&error.Manager);
@@ -98,7 +98,10 @@ bool Compress(const TBitmap* bitmap, int quality, TChromaSubsampling subsampling
   info.image_width = static_cast<JDIMENSION>(bitmap->Width());
   info.image_height = static_cast<JDIMENSION>(bitmap->Height());
   info.input_components = 3;
-  info.in_color_space = JCS_RGB;
+  // A 24-bit bitmap's rows are the library's blue-green-red input as they
+  // stand; other formats are converted a row at a time.
+  const bool direct = bitmap->PixelFormat() == pf24bit;
+  info.in_color_space = direct ? JCS_EXT_BGR : JCS_RGB;
   jpeg_set_defaults(&info);
   jpeg_set_quality(&info, quality < 1 ? 1 : quality > 100 ? 100 : quality, TRUE);
   // The defaults sample chroma 2 x 2 (4:2:0); luma's factors set the ratio.
@@ -107,6 +110,11 @@ bool Compress(const TBitmap* bitmap, int quality, TChromaSubsampling subsampling
   jpeg_start_compress(&info, TRUE);
   JSAMPARRAY row = (*info.mem->alloc_sarray)(reinterpret_cast<j_common_ptr>(&info), JPOOL_IMAGE, info.image_width * 3, 1);
   while (info.next_scanline < info.image_height) {
+    if (direct) {
+      JSAMPROW line = const_cast<JSAMPROW>(bitmap->ScanLine(static_cast<int>(info.next_scanline)));
+      jpeg_write_scanlines(&info, &line, 1);
+      continue;
+    }
     bitmap->ReadRow(static_cast<int>(info.next_scanline), colors);
     for (JDIMENSION x = 0; x < info.image_width; ++x) {
       row[0][x * 3] = static_cast<JSAMPLE>(GetRValue(colors[x]));
