@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "AutoObject.h"
+#include "LoopbackSocket.h"
 #include "ProcessActivity.h"
 #include "RemoteProtocol.h"
 #include "RemoteServer.h"
@@ -29,16 +30,6 @@ public:
     AddProperty("Answer", [] { return Variant(42); });
   }
 };
-
-int RawConnect(int port) {
-  const int s = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-  sockaddr_in a{};
-  a.sin_family = AF_INET;
-  a.sin_port = htons(static_cast<uint16_t>(port));
-  a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  EXPECT_EQ(connect(s, reinterpret_cast<sockaddr*>(&a), sizeof a), 0);
-  return s;
-}
 
 bool Readable(int socket, int milliseconds) {
   pollfd fd{socket, POLLIN, 0};
@@ -74,13 +65,13 @@ TEST(RemoteServer, PausesAcceptingWithoutDescriptorsAndServesWhenTheyComeBack) {
   ASSERT_EQ(read(report[0], &port, sizeof port), static_cast<ssize_t>(sizeof port));
 
   // The first waiting client is told through the spare descriptor.
-  const int told = RawConnect(port);
+  const int told = LoopbackConnect(port);
   ASSERT_TRUE(Readable(told, 5000));
   std::string body;
   ASSERT_TRUE(ReadRemoteFrame(told, body));
   EXPECT_EQ(DecodeRemoteReply(body).ErrorMessage, "The application server has no file descriptors left; try again later");
   // The next one waits, and the server does not spin on it.
-  const int waiting = RawConnect(port);
+  const int waiting = LoopbackConnect(port);
   TVarArgs none;
   WriteRemoteFrame(waiting, EncodeRemoteCall("Answer", TInvokeKind::PropertyGet, none));
   EXPECT_FALSE(KeepsWorking(child));

@@ -3,6 +3,7 @@
 // the middle of work, and a crash the clients ride out.
 #include "Daemon.h"
 #include "ErrorText.h"
+#include "LoopbackSocket.h"
 #include "PgDatabase.h"
 #include "ProcessActivity.h"
 #include "RemoteClient.h"
@@ -63,19 +64,6 @@ Variant ConnectedClient(int port) {
   return s;
 }
 
-int RawConnect(int port) {
-  const int s = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-  sockaddr_in a{};
-  a.sin_family = AF_INET;
-  a.sin_port = htons(static_cast<uint16_t>(port));
-  a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  if (connect(s, reinterpret_cast<sockaddr*>(&a), sizeof a) != 0) {
-    close(s);
-    return -1;
-  }
-  return s;
-}
-
 // What the server sends on a raw connection within the time: "" when it
 // hangs up without a word, "(silent)" when it neither speaks nor hangs up.
 std::string ServerWords(int socket, std::chrono::milliseconds within) {
@@ -118,11 +106,11 @@ TEST(DaemonLimits, RefusesClientsBeyondTheLimitWithAClearErrorAndServesThemLater
 
 TEST(DaemonLimits, ClosesIdleConnectionsAndTheClientComesBackWithItsSession) {
   TDaemon daemon(Profile(TBackendKind::Sqlite, {"[DBPasswordCtrl]", "ClientIdleTimeOut=1"}));
-  const int idle = RawConnect(daemon.Port());
+  const int idle = LoopbackConnect(daemon.Port());
   EXPECT_EQ(ServerWords(idle, 5s), "");
   close(idle);
   // A half-sent message does not hold the connection either.
-  const int stalled = RawConnect(daemon.Port());
+  const int stalled = LoopbackConnect(daemon.Port());
   ASSERT_EQ(write(stalled, "\x00\x00\x01\x00xy", 6), 6);
   EXPECT_NE(ServerWords(stalled, 5s), "(silent)");
   close(stalled);
@@ -150,7 +138,7 @@ protected:
 
 TEST_P(TDaemonOnBackend, AStatementWhoseClientLeftIsCancelled) {
   TDaemon daemon(Profile(GetParam(), {"MainSessions=1"}));
-  const int leaving = RawConnect(daemon.Port());
+  const int leaving = LoopbackConnect(daemon.Port());
   {
     TVarArgs connect = {VarArrayOf({"KESR52", "DS", "DEMOA", "DEMO", "COPTC"})};
     std::string reply;
@@ -261,7 +249,7 @@ TEST(DaemonLimits, KeepsServingAtTheDescriptorLimit) {
   TDaemon daemon(Profile(TBackendKind::Sqlite, {"MainSessions=1", "[DBPasswordCtrl]", "MaxClients=1000"}), {}, 160);
   std::vector<int> peers;
   for (int i = 0; i < 120; ++i)
-    if (const int s = RawConnect(daemon.Port()); s >= 0) peers.push_back(s);
+    if (const int s = LoopbackConnect(daemon.Port()); s >= 0) peers.push_back(s);
   std::this_thread::sleep_for(500ms);
   EXPECT_FALSE(KeepsWorking(daemon.Pid()));
   int told = 0;
