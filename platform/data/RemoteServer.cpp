@@ -187,7 +187,7 @@ void TRemoteServer::Accept() {
     if (waiting >= 0) Refuse(waiting, "The application server has no file descriptors left; try again later");
     return;
   }
-  if (LiveConnections() >= FLimits.MaxConnections) {
+  if (FLimits.MaxConnections > 0 && LiveConnections() >= FLimits.MaxConnections) {
     Refuse(client, "The application server already serves its limit of " + std::to_string(FLimits.MaxConnections) +
                        " connections; try again later");
     return;
@@ -255,14 +255,18 @@ void TRemoteServer::StopAll() {
       all.push_back(&c);
     }
   }
-  for (TConnection* c : all)
-    if (c->Busy) Cancel(*c);
-  // A running call answers its cancel at once; a reply its client does not
-  // read must not hold the stop up either.
+  // A running call (also one whose message was read just before) answers
+  // its cancel at once; a reply its client does not read must not hold the
+  // stop up either.
   const auto until = std::chrono::steady_clock::now() + kStopGrace;
-  while (std::chrono::steady_clock::now() < until &&
-         std::any_of(all.begin(), all.end(), [](const TConnection* c) { return !c->Done; }))
+  for (;;) {
+    for (TConnection* c : all)
+      if (c->Busy && !c->Cancelled) Cancel(*c);
+    if (std::chrono::steady_clock::now() >= until ||
+        std::all_of(all.begin(), all.end(), [](const TConnection* c) { return c->Done.load(); }))
+      break;
     std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  }
   for (TConnection* c : all)
     if (!c->Done) shutdown(c->Socket, SHUT_RDWR);
   Reap(true);

@@ -3,7 +3,9 @@
 // the middle of work, and a crash the clients ride out.
 #include "Daemon.h"
 #include "ErrorText.h"
+#include "LoopbackSocket.h"
 #include "PgDatabase.h"
+#include "ProcessActivity.h"
 #include "RemoteClient.h"
 #include "RemoteProtocol.h"
 #include "SqliteDatabase.h"
@@ -62,19 +64,6 @@ Variant ConnectedClient(int port) {
   return s;
 }
 
-int RawConnect(int port) {
-  const int s = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-  sockaddr_in a{};
-  a.sin_family = AF_INET;
-  a.sin_port = htons(static_cast<uint16_t>(port));
-  a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  if (connect(s, reinterpret_cast<sockaddr*>(&a), sizeof a) != 0) {
-    close(s);
-    return -1;
-  }
-  return s;
-}
-
 // What the server sends on a raw connection within the time: "" when it
 // hangs up without a word, "(silent)" when it neither speaks nor hangs up.
 std::string ServerWords(int socket, std::chrono::milliseconds within) {
@@ -87,26 +76,6 @@ std::string ServerWords(int socket, std::chrono::milliseconds within) {
   } catch (const Exception&) {
     return "";
   }
-}
-
-// Whether one of the process's threads keeps running (or waiting for a
-// processor) over a second: a statement at work, or a loop that spins.
-// Counted by thread state rather than processor time, which a loaded
-// machine hands out sparingly.
-bool KeepsWorking(int pid) {
-  int samples = 0, running = 0;
-  for (; samples < 20; ++samples) {
-    bool any = false;
-    for (const auto& task : std::filesystem::directory_iterator("/proc/" + std::to_string(pid) + "/task")) {
-      std::ifstream stat(task.path() / "stat");
-      const std::string text((std::istreambuf_iterator<char>(stat)), std::istreambuf_iterator<char>());
-      const auto close = text.rfind(')');
-      any = any || (close != std::string::npos && close + 2 < text.size() && text[close + 2] == 'R');
-    }
-    running += any;
-    std::this_thread::sleep_for(50ms);
-  }
-  return running * 2 > samples;
 }
 
 bool Eventually(const std::function<bool()>& done, std::chrono::milliseconds within) {
@@ -137,11 +106,11 @@ TEST(DaemonLimits, RefusesClientsBeyondTheLimitWithAClearErrorAndServesThemLater
 
 TEST(DaemonLimits, ClosesIdleConnectionsAndTheClientComesBackWithItsSession) {
   TDaemon daemon(Profile(TBackendKind::Sqlite, {"[DBPasswordCtrl]", "ClientIdleTimeOut=1"}));
-  const int idle = RawConnect(daemon.Port());
+  const int idle = LoopbackConnect(daemon.Port());
   EXPECT_EQ(ServerWords(idle, 5s), "");
   close(idle);
   // A half-sent message does not hold the connection either.
-  const int stalled = RawConnect(daemon.Port());
+  const int stalled = LoopbackConnect(daemon.Port());
   ASSERT_EQ(write(stalled, "\x00\x00\x01\x00xy", 6), 6);
   EXPECT_NE(ServerWords(stalled, 5s), "(silent)");
   close(stalled);
@@ -169,7 +138,7 @@ protected:
 
 TEST_P(TDaemonOnBackend, AStatementWhoseClientLeftIsCancelled) {
   TDaemon daemon(Profile(GetParam(), {"MainSessions=1"}));
-  const int leaving = RawConnect(daemon.Port());
+  const int leaving = LoopbackConnect(daemon.Port());
   {
     TVarArgs connect = {VarArrayOf({"KESR52", "DS", "DEMOA", "DEMO", "COPTC"})};
     std::string reply;
@@ -280,7 +249,7 @@ TEST(DaemonLimits, KeepsServingAtTheDescriptorLimit) {
   TDaemon daemon(Profile(TBackendKind::Sqlite, {"MainSessions=1", "[DBPasswordCtrl]", "MaxClients=1000"}), {}, 160);
   std::vector<int> peers;
   for (int i = 0; i < 120; ++i)
-    if (const int s = RawConnect(daemon.Port()); s >= 0) peers.push_back(s);
+    if (const int s = LoopbackConnect(daemon.Port()); s >= 0) peers.push_back(s);
   std::this_thread::sleep_for(500ms);
   EXPECT_FALSE(KeepsWorking(daemon.Pid()));
   int told = 0;

@@ -3,6 +3,7 @@
 #include "AsciiText.h"
 #include "Daemon.h"
 #include "ErrorText.h"
+#include "LoopbackSocket.h"
 #include "PgDatabase.h"
 #include "RemoteClient.h"
 #include "RemoteProtocol.h"
@@ -318,19 +319,9 @@ INSTANTIATE_TEST_SUITE_P(Transports, TServerSuite,
                            }
                          });
 
-int RawConnect(int port) {
-  const int s = socket(AF_INET, SOCK_STREAM, 0);
-  sockaddr_in a{};
-  a.sin_family = AF_INET;
-  a.sin_port = htons(static_cast<uint16_t>(port));
-  a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  EXPECT_EQ(connect(s, reinterpret_cast<sockaddr*>(&a), sizeof a), 0);
-  return s;
-}
-
 TEST(Daemon, RefusesMalformedFramesAndKeepsServing) {
   TDaemon& daemon = SharedDaemon();
-  const int s = RawConnect(daemon.Port());
+  const int s = LoopbackConnect(daemon.Port());
   std::string reply;
   WriteRemoteFrame(s, "\xc1 not msgpack");  // answered as an error; the connection stays usable
   ASSERT_TRUE(ReadRemoteFrame(s, reply));
@@ -348,7 +339,7 @@ TEST(Daemon, RefusesMalformedFramesAndKeepsServing) {
   EXPECT_NE(DecodeRemoteReply(reply).ErrorMessage.find("Refused"), std::string::npos);
   EXPECT_FALSE(ReadRemoteFrame(s, reply));
   close(s);
-  const int cut = RawConnect(daemon.Port());  // a frame that never ends
+  const int cut = LoopbackConnect(daemon.Port());  // a frame that never ends
   ASSERT_EQ(write(cut, "\x00\x00\x01\x00xy", 6), 6);
   close(cut);
   EXPECT_TRUE(daemon.Running());
@@ -381,7 +372,7 @@ TEST(Daemon, AnnouncedMessagesCostOnlyTheBytesThatArrive) {
   const long before = ResidentKiB(daemon.Pid());
   std::vector<int> peers;
   for (int i = 0; i < 16; ++i) {
-    const int s = RawConnect(daemon.Port());
+    const int s = LoopbackConnect(daemon.Port());
     const std::uint32_t size = RemoteMaxFrameSize;
     const unsigned char head[] = {static_cast<unsigned char>(size >> 24), static_cast<unsigned char>(size >> 16),
                                   static_cast<unsigned char>(size >> 8), static_cast<unsigned char>(size)};
