@@ -6,9 +6,7 @@
 #include <sys/wait.h>
 
 #include <chrono>
-#include <fstream>
 #include <regex>
-#include <sstream>
 #include <thread>
 
 #include "FileText.h"
