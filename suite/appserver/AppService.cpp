@@ -274,7 +274,6 @@ void TAppService::LoadTable(const std::string& user, const std::string& program)
 }
 
 std::string TAppService::InsertConTable(const std::vector<std::string>& args, bool replace) {
-  Require(TRight::PrintAndPreview, "save condition schemes");
   if (args.size() < 6) return "InsertConTable expects [name, user, date, program, controls, values, replace]";
   const std::string name = Trimmed(args[0]), user = Trimmed(args[1]), program = Trimmed(args[3]);
   if (name.empty()) return "方案名称不可空白";
@@ -303,7 +302,6 @@ std::string TAppService::InsertConTable(const std::vector<std::string>& args, bo
 }
 
 std::string TAppService::DeleteConTable(const TSchemeKey& key) {
-  Require(TRight::PrintAndPreview, "delete condition schemes");
   if (Trimmed(key.User) != FUser) return "只能删除当前用户的方案";
   try {
     const auto n = FDb->Execute("DELETE FROM " + Table("GENES") + " WHERE NCONDITION = ? AND CREATOR = ? AND PROGRAMME = ?",
@@ -315,7 +313,6 @@ std::string TAppService::DeleteConTable(const TSchemeKey& key) {
 }
 
 std::string TAppService::ChangeConName(const TSchemeKey& oldKey, const TSchemeKey& newKey) {
-  Require(TRight::PrintAndPreview, "rename condition schemes");
   if (Trimmed(oldKey.User) != FUser || Trimmed(newKey.User) != FUser) return "只能更改当前用户的方案";
   const std::string newName = Trimmed(newKey.Name);
   if (newName.empty()) return "方案名称不可空白";

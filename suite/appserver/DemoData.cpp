@@ -206,14 +206,15 @@ void FillCompany(IDatabase& db, const TErpSchema& schema, const TCompany& compan
   mf.Write();
 
   // Rights: characters 2 design, 3 delete a format, 6 print and preview, 7 and 8 look-up flags.
-  // U002 sees no void orders (row filter on COPTC); the VIEW group only order
-  // type 2201 (a per-table limit); GUEST has no entry and no rights.
+  // U002 sees no void orders (row filter on COPTC); GUEST only order type 2201
+  // (a per-table limit) and may change nothing.
   TTableFill mh(db, schema, "ADMMH", co);
   mh.Add({{"MH001", "ADMIN"}, {"MH002", "KESR52"}, {"MH003", "YYYYYYYY"}, {"MH004", ""}, {"MH005", "N"}});
   mh.Add({{"MH001", "SALES"}, {"MH002", "KESR52"}, {"MH003", "YYNYYYYN"}, {"MH004", ""}, {"MH005", "N"}});
   mh.Add({{"MH001", "U002"}, {"MH002", "KESR52"}, {"MH003", "YNNYYYNN"}, {"MH004", "TC027<>'V'"},
           {"MH005", "N"}, {"MH007", "COPTC"}});
-  mh.Add({{"MH001", "VIEW"}, {"MH002", "KESR52"}, {"MH003", "YNNNNY"}, {"MH004", ""}, {"MH005", "Y"},
+  mh.Add({{"MH001", "VIEW"}, {"MH002", "KESR52"}, {"MH003", "YNNNNY"}, {"MH004", ""}, {"MH005", "N"}});
+  mh.Add({{"MH001", "GUEST"}, {"MH002", "KESR52"}, {"MH003", "YNNNNNNN"}, {"MH004", ""}, {"MH005", "Y"},
           {"MH006", "COPTC COPTC.TC001 = '2201'"}});
   mh.Write();
 

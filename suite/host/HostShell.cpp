@@ -16,7 +16,8 @@ THostShell::THostShell(THostConfiguration Configuration, THostReport& Report)
       FSession(std::make_shared<TWorkCenterManager>(FConfiguration)) {
   // Every connection to the application server, the module's and the
   // session's service objects', proves the session's user.
-  SetRemoteLogin({FConfiguration.UserCode, FConfiguration.CompanyCode, DecodeSQLSa(FConfiguration.ScrambledPassword)});
+  SetRemoteLogin(TRemoteLogin{FConfiguration.UserCode, FConfiguration.CompanyCode,
+                              DecodeSQLSa(FConfiguration.ScrambledPassword)});
   FSession->OnRequest = [this](const std::string& Member, const Variant& Args) {
     std::vector<std::string> values;
     if (VarIsArray(Args))

@@ -126,7 +126,7 @@ TEST_P(TAppServiceTest, LoginProvesTheUserAndConnectKeepsToHim) {
 }
 
 // Each write asks for its right: 2 saves formats, 3 deletes them, 6 covers
-// schemes, the send audit and print counts. The audit row is the session's.
+// the send audit and print counts. The audit row is the session's.
 TEST_P(TAppServiceTest, WritesNeedTheUsersRights) {
   const std::string cls = "TfrmKesr52Fmt", name = "权限格式";
   auto admin = Session("DS");
@@ -138,28 +138,25 @@ TEST_P(TAppServiceTest, WritesNeedTheUsersRights) {
   const std::vector<std::string> orderKey = {DbValueText(order[0][0]), DbValueText(order[0][1]), "1"};
   struct TCase {
     const char* What;
-    std::function<void(TAppService&, const std::string& user)> Call;
-    bool U001, U003, Guest;  // SALES YYNYYYYN, VIEW YNNNNY, GUEST without rights
+    std::function<void(TAppService&)> Call;
+    bool U001, U003, Guest;  // SALES YYNYYYYN, VIEW YNNNNY, GUEST YNNNNNNN
   };
   const TCase cases[] = {
-      {"lock a format", [&](TAppService& s, auto&) { s.RunUpdFlagSQL(0, "", cls, name); }, true, false, false},
-      {"insert a format",
-       [&](TAppService& s, auto&) { s.RunInsUpdSQL(false, {"x"}, {"", "", "", cls, "新", "", ""}, 0); }, true, false,
-       false},
-      {"delete a format", [&](TAppService& s, auto&) { s.RunDeleteSQL(cls, "没有"); }, false, false, false},
-      {"delete a scheme", [&](TAppService& s, const std::string& user) { s.DeleteConTable({"没有", user, "KESR52"}); },
-       true, true, false},
-      {"write the audit row", [&](TAppService& s, auto&) { s.RunFreeSQL(audit); }, true, true, false},
-      {"count a print", [&](TAppService& s, auto&) { s.UpdatePrintCount(orderKey); }, true, true, false},
+      {"lock a format", [&](TAppService& s) { s.RunUpdFlagSQL(0, "", cls, name); }, true, false, false},
+      {"insert a format", [&](TAppService& s) { s.RunInsUpdSQL(false, {"x"}, {"", "", "", cls, "新", "", ""}, 0); },
+       true, false, false},
+      {"delete a format", [&](TAppService& s) { s.RunDeleteSQL(cls, "没有"); }, false, false, false},
+      {"write the audit row", [&](TAppService& s) { s.RunFreeSQL(audit); }, true, true, false},
+      {"count a print", [&](TAppService& s) { s.UpdatePrintCount(orderKey); }, true, true, false},
   };
   for (const std::string user : {"U001", "U003", "GUEST"}) {
     auto s = Session(user);
     for (const auto& c : cases) {
       const bool allowed = user == "U001" ? c.U001 : user == "U003" ? c.U003 : c.Guest;
       if (allowed)
-        EXPECT_NO_THROW(c.Call(*s, user)) << user << ": " << c.What;
+        EXPECT_NO_THROW(c.Call(*s)) << user << ": " << c.What;
       else
-        EXPECT_THROW(c.Call(*s, user), EAppServerError) << user << ": " << c.What;
+        EXPECT_THROW(c.Call(*s), EAppServerError) << user << ": " << c.What;
     }
   }
   EXPECT_EQ(admin->RunDeleteSQL(cls, "新"), 1);
@@ -176,14 +173,14 @@ TEST_P(TAppServiceTest, WritesNeedTheUsersRights) {
 // The row filter and the per-table limits hold for every way a statement
 // names the table, whatever the client left out.
 TEST_P(TAppServiceTest, RowFilterAndLimitsApplyWhateverTheClientSends) {
-  auto admin = Session("DS"), u002 = Session("U002"), u003 = Session("U003");
+  auto admin = Session("DS"), u002 = Session("U002"), guest = Session("GUEST");
   const auto all = Count(*admin, "SELECT COUNT(*) FROM $$COPTC");
   const auto voided = Count(*admin, "SELECT COUNT(*) FROM $$COPTC WHERE TC027 = 'V'");
   const auto type2201 = Count(*admin, "SELECT COUNT(*) FROM $$COPTC WHERE TC001 = '2201'");
   ASSERT_GT(voided, 0);
   ASSERT_LT(type2201, all);
   EXPECT_EQ(Count(*u002, "SELECT COUNT(*) FROM $$COPTC"), all - voided);
-  EXPECT_EQ(Count(*u003, "SELECT COUNT(*) FROM $$COPTC"), type2201);
+  EXPECT_EQ(Count(*guest, "SELECT COUNT(*) FROM $$COPTC"), type2201);
   // Each shape asks for rows the user may not see: none come back.
   const char* shapes[] = {
       "SELECT COUNT(*) FROM $$COPTC WHERE {C}",
@@ -192,7 +189,7 @@ TEST_P(TAppServiceTest, RowFilterAndLimitsApplyWhateverTheClientSends) {
       "SELECT COUNT(*) FROM (SELECT TC001, TC027 FROM $$COPTC) T WHERE {C}",
       "SELECT COUNT(B.TC002) FROM $$COPMA A LEFT JOIN $$COPTC B ON B.TC004 = A.MA001 AND B.{C}",
   };
-  const std::pair<TAppService*, std::string> hidden[] = {{u002.get(), "TC027 = 'V'"}, {u003.get(), "TC001 <> '2201'"}};
+  const std::pair<TAppService*, std::string> hidden[] = {{u002.get(), "TC027 = 'V'"}, {guest.get(), "TC001 <> '2201'"}};
   for (const char* shape : shapes)
     for (const auto& [session, condition] : hidden) {
       std::string sql = shape;
@@ -205,7 +202,7 @@ TEST_P(TAppServiceTest, RowFilterAndLimitsApplyWhateverTheClientSends) {
   host.Connect({"HOST", "U002", "DEMOA", "DEMO", ""});
   EXPECT_EQ(Count(host, "SELECT COUNT(*) FROM $$COPTC WHERE TC027 = 'V'"), 0);
   // The look-ups and the print count see the same rows.
-  EXPECT_TRUE(u003->QueryNamed("COPTC", "02", {"2202", ""}).empty());
+  EXPECT_TRUE(guest->QueryNamed("COPTC", "02", {"2202", ""}).empty());
   EXPECT_FALSE(admin->QueryNamed("COPTC", "02", {"2202", ""}).empty());
   const auto voidOrder = admin->SimpleSql("SELECT TOP 1 TC001, TC002 FROM $$COPTC WHERE TC027 = 'V'");
   EXPECT_EQ(u002->UpdatePrintCount({DbValueText(voidOrder[0][0]), DbValueText(voidOrder[0][1]), "1"}), 0);
