@@ -176,6 +176,10 @@ void TfrmKesr52::AfterRestoreControl(TComponent* Control, const std::string& Val
 }
 
 void TfrmKesr52::BuildQuery(int Mode, const Variant& Conditions, std::string& Query) {
+  // A host's run names no document kind: its work-order conditions carry the
+  // work-order kind as a fifth value.
+  if (Mode == 1 && VarIsArray(Conditions))
+    rg01->SetItemIndex(VarArrayHighBound(Conditions, 1) - VarArrayLowBound(Conditions, 1) >= 4 ? 1 : 0);
   TfrmVRBaseOpt::BuildQuery(Mode, Conditions, Query);
   std::string where = "WHERE 1=1 ";
   if (WorkOrders()) BuildWorkOrderQuery(Conditions, where);

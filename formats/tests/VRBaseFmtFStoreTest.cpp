@@ -142,7 +142,7 @@ protected:
     Form->FormatClass = &TfrmStoreFmt::StaticClass();
     Form->ProgramCode = "KESR52";
     Form->CompanyCode = "DEMOA";
-    Form->UserCode = "U003";
+    Form->UserCode = "DS";
     Form->UserGroup = "G01";
     FOptionForms.push_back(Form);
     return Form;
@@ -215,9 +215,9 @@ protected:
     Form->MainMidas->SetAddress("localhost");
     Form->MainMidas->SetPort(Server->Port());
     if (!Form->ObtainAppServer()) throw std::runtime_error(Form->MessageTexts);
-    OleCall(Form->AppServer, "Connect", {VarArrayOf({"KESR52", "U003", "DEMOA", "DEMO", "COPTC"})});
+    OleCall(Form->AppServer, "Connect", {VarArrayOf({"KESR52", "DS", "DEMOA", "DEMO", "COPTC"})});
     THostServiceSettings settings;
-    settings.UserCode = "U003";
+    settings.UserCode = "DS";
     settings.CompanyCode = "DEMOA";
     settings.DataSource = "DEMO";
     settings.ServerAddress = "localhost";
@@ -409,7 +409,7 @@ TEST_F(StoreTest, InsertAndOverwriteSendTheirParametersAndTheCounterWraps) {
   ASSERT_NE(insert, nullptr);
   EXPECT_FALSE(insert->Args[0].AsBoolean());
   EXPECT_EQ(Texts(insert->Args[2]),
-            (std::vector<std::string>{"DEMOA", "U003", "G01", StoreClass, "甲", "", ""}));
+            (std::vector<std::string>{"DEMOA", "DS", "G01", StoreClass, "甲", "", ""}));
   const std::vector<std::string> lines = WrittenLines();
   int bytes = 0;
   for (const auto& line : lines) bytes += static_cast<int>(line.size()) + 2;
@@ -439,7 +439,7 @@ TEST_F(StoreTest, InsertAndOverwriteSendTheirParametersAndTheCounterWraps) {
     const auto* overwrite = LastCall("RunInsUpdSQL");
     EXPECT_TRUE(overwrite->Args[0].AsBoolean());
     EXPECT_EQ(Texts(overwrite->Args[2]),
-              (std::vector<std::string>{"DEMOA", "U003", "", c.Next, StoreClass, "甲", ""}));
+              (std::vector<std::string>{"DEMOA", "DS", "", c.Next, StoreClass, "甲", ""}));
     EXPECT_TRUE(Form->CloseAllowed);
   }
 }

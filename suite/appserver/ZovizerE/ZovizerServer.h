@@ -11,8 +11,8 @@ class TZovizerServer final : public TAutoObject, public ICancellableCall {
 public:
   // Opens the configured database (created with demo data when missing).
   // RequireLogin: a session served to the network proves its user first (Login).
-  explicit TZovizerServer(const Appserver::TServerConfig& config, bool requireLogin = true);
-  TZovizerServer(std::unique_ptr<Appserver::IDatabase> db, int sqlType, bool requireLogin = false);
+  TZovizerServer(const Appserver::TServerConfig& config, bool requireLogin);
+  TZovizerServer(std::unique_ptr<Appserver::IDatabase> db, int sqlType, bool requireLogin);
 
   static constexpr const char* ProgId = "ZovizerE.Class1";
   // Stops the running statement; the session answers nothing more.

@@ -25,7 +25,7 @@ int Serve(const TDaemonOptions& Options) {
   limits.IdleTimeout = std::chrono::seconds(config.ClientIdleTimeOut);
   limits.ReservedDescriptors = 32 + 4 * config.Sessions;  // a SQLite session holds up to three files
   TRemoteServer server(config.ListenAddress, Options.Port ? Options.Port : config.ListenPort,
-                       [pool, sqlType = config.SqlType] { return std::make_shared<TZovizerServer>(pool->NewClient(), sqlType); },
+                       [pool, sqlType = config.SqlType] { return std::make_shared<TZovizerServer>(pool->NewClient(), sqlType, true); },
                        limits);
   gServer = &server;
   struct sigaction action {};

@@ -57,9 +57,9 @@ protected:
   Variant NewServer() {
     switch (GetParam()) {
       case TTransport::InProcessSqlite:
-        return Variant(std::make_shared<TZovizerServer>(std::make_unique<TSqliteDatabase>(TestDatabases::SqlitePath()), 0));
+        return Variant(std::make_shared<TZovizerServer>(std::make_unique<TSqliteDatabase>(TestDatabases::SqlitePath()), 0, false));
       case TTransport::InProcessPostgres:
-        return Variant(std::make_shared<TZovizerServer>(std::make_unique<TPgDatabase>(TestDatabases::PgConninfo()), 0));
+        return Variant(std::make_shared<TZovizerServer>(std::make_unique<TPgDatabase>(TestDatabases::PgConninfo()), 0, false));
       case TTransport::DaemonSqlite: break;
     }
     return Variant(std::make_shared<TRemoteObject>("127.0.0.1", SharedDaemon().Port()));

@@ -224,7 +224,7 @@ protected:
     std::filesystem::remove_all(Dir, ec);
   }
   void SetUp() override {
-    Variant server(std::make_shared<TZovizerServer>(std::make_unique<Appserver::TSqliteDatabase>(Dir + "/erp.db"), 0));
+    Variant server(std::make_shared<TZovizerServer>(std::make_unique<Appserver::TSqliteDatabase>(Dir + "/erp.db"), 0, false));
     OleCall(server, "Connect", {VarArrayOf({"KESR52", "DS", "DEMOA", "DEMO", "COPTC"})});
     Connection->SetAppServer(server);
     Data->SetRemoteServer(Connection);

@@ -51,7 +51,7 @@ private:
     FPreviousRegistry = SetRegistryStore(std::make_shared<TMemoryRegistryStore>(TRegistryData::Parse(
         "[HKEY_CLASSES_ROOT\\ZovizerE.Class1]\nInprocServer=" KESR_OUTPUT_DIR "/ZovizerE.dll\n")));
     FServer = std::make_unique<TRemoteServer>("127.0.0.1", 0, [db] {
-      return std::make_shared<TZovizerServer>(std::make_unique<Appserver::TSqliteDatabase>(db), 0);
+      return std::make_shared<TZovizerServer>(std::make_unique<Appserver::TSqliteDatabase>(db), 0, false);
     });
     FThread = std::thread([this] { FServer->Run(); });
   }
