@@ -47,6 +47,7 @@ TLoadResult Load(int port, int clients, int queries) {
     threads.emplace_back([&, c] {
       try {
         Variant server(std::make_shared<TRemoteObject>("127.0.0.1", port));
+        OleCall(server, "Login", {VarArrayOf({"DS", "DEMOA", "ds"})});
         OleCall(server, "Connect", {VarArrayOf({"KESR52", "DS", "DEMOA", "DEMO", "COPTC"})});
         for (int q = 0; q < queries; ++q) {
           const auto sent = std::chrono::steady_clock::now();

@@ -56,10 +56,16 @@ std::vector<std::string> Profile(TBackendKind kind, const std::vector<std::strin
   return ini;
 }
 
-Variant Client(int port) { return Variant(std::make_shared<TRemoteObject>("127.0.0.1", port)); }
+const TVarArgs kLogin = {VarArrayOf({"DS", "DEMOA", "ds"})};
+
+// A new connection repeats the login and the session's Connect.
+Variant Client(int port) {
+  return Variant(std::make_shared<TRemoteObject>("127.0.0.1", port, std::vector<std::string>{"Login", "Connect"}));
+}
 
 Variant ConnectedClient(int port) {
   Variant s = Client(port);
+  OleCall(s, "Login", {kLogin[0]});
   OleCall(s, "Connect", {VarArrayOf({"KESR52", "DS", "DEMOA", "DEMO", "COPTC"})});
   return s;
 }
@@ -140,10 +146,14 @@ TEST_P(TDaemonOnBackend, AStatementWhoseClientLeftIsCancelled) {
   TDaemon daemon(Profile(GetParam(), {"MainSessions=1"}));
   const int leaving = LoopbackConnect(daemon.Port());
   {
+    TVarArgs login = kLogin;
     TVarArgs connect = {VarArrayOf({"KESR52", "DS", "DEMOA", "DEMO", "COPTC"})};
     std::string reply;
-    WriteRemoteFrame(leaving, EncodeRemoteCall("Connect", TInvokeKind::Method, connect));
-    ASSERT_TRUE(ReadRemoteFrame(leaving, reply));
+    for (auto& [member, args] : {std::pair<const char*, TVarArgs&>{"Login", login}, {"Connect", connect}}) {
+      WriteRemoteFrame(leaving, EncodeRemoteCall(member, TInvokeKind::Method, args));
+      ASSERT_TRUE(ReadRemoteFrame(leaving, reply));
+      ASSERT_TRUE(DecodeRemoteReply(reply).Ok) << member;
+    }
     TVarArgs request = {Variant("Provider1"), Variant(kCrossJoin)};
     WriteRemoteFrame(leaving, EncodeRemoteCall("DataRequest", TInvokeKind::Method, request));
     std::this_thread::sleep_for(500ms);

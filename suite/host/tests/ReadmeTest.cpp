@@ -50,7 +50,7 @@ bool Builds(const std::string& Line) {
 // a server in the foreground started, checked and stopped as Ctrl-C would.
 std::string Script(const std::string& Block, const TTempDir& Folder) {
   // The in-process server of erp-host: a small demo database of the test's own.
-  const std::string hostServer = Folder.Write("host-server.ini", "[DBE Setting]\nDemoOrders=20\n");
+  const std::string hostServer = Folder.Write("host-server.ini", "[DBE Setting]\nDemoOrders=400\n");
   std::string script = "set -euo pipefail\ncd " + Source + "\nexport KESR_DEMO_BUILD=" + Build +
                        "\nexport KESR_APPSERVER_INI=" + hostServer + "\n" + R"(
 serve() {
