@@ -64,16 +64,7 @@ struct TFormFree {
 };
 using TFormatFormPtr = std::unique_ptr<TfrmVRBaseFmt, TFormFree>;
 
-TFormatFormPtr CreateFormatForm(TfrmVRBaseOpt& OptionForm) {
-  const TClass& Class = OptionForm.FormatClass ? *OptionForm.FormatClass : TfrmVRBaseFmt::StaticClass();
-  TObject* Instance = Class.CreateInstance(&OptionForm);
-  auto* Form = dynamic_cast<TfrmVRBaseFmt*>(Instance);
-  if (!Form) {
-    delete Instance;
-    throw EInvalidOperation(Class.ClassName() + " is not a format form");
-  }
-  return TFormatFormPtr(CompleteForm(Form));
-}
+TFormatFormPtr CreateFormatForm(TfrmVRBaseOpt& OptionForm) { return TFormatFormPtr(OptionForm.NewFormatForm()); }
 
 // The session's service object Name; empty when there is none.
 Variant SessionObject(const Variant& Session, const char* Name) {

@@ -150,10 +150,11 @@ public:
   void pgOptionChange(TObject* Sender);
   void tsOption2Show(TObject* Sender);
 
-private:
-  void ReadClientConfiguration();
   // A new format form of FormatClass, owned by this form.
   TfrmVRBaseFmt* NewFormatForm();
+
+private:
+  void ReadClientConfiguration();
   // The format store's operations on the format choice.
   void RefreshFormats();
   void DeleteChosenFormat();
