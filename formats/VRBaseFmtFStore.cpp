@@ -98,11 +98,11 @@ bool FormatConditionValue(const TComponent* Component, std::string& Value) {
 std::string TfrmVRBaseFmt::BuildFormatCondition() {
   const TfrmVRBaseOpt* Options = OptionForm();
   if (!BuilderEnabled() || !Options) return {};
-  const std::string Spec = Trim(Options->FormatConditionSpec);
-  if (Spec.empty()) return {};
+  const std::string Definition = Trim(Options->FormatConditionSpec);
+  if (Definition.empty()) return {};
   std::string Condition;
-  for (int i = 1; i <= PieceCount(Spec, ";"); ++i) {
-    const std::string Item = GetPiece(Spec, ";", i);
+  for (int i = 1; i <= PieceCount(Definition, ";"); ++i) {
+    const std::string Item = GetPiece(Definition, ";", i);
     std::string Value;
     if (Item.empty() || !FormatConditionValue(Options->FindComponent(Item.substr(0, Item.find(':'))), Value))
       continue;

@@ -111,7 +111,7 @@ public:
 
   // Used by the concrete report.
   void SetFormatClass(const TClass* Class);
-  void SetFormatConditionSpec(const std::string& Spec) { FormatConditionSpec = Spec; }
+  void SetFormatConditionSpec(const std::string& Definition) { FormatConditionSpec = Definition; }
   void SetBuilderSwitch(bool Value) { UseSQLBuilder = Value; }
   // Each setter trims its text, adds its keyword unless the text starts with
   // it, and ends with one blank.
