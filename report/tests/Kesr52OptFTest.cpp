@@ -331,28 +331,33 @@ TEST_P(Kesr52RowsTest, ARestrictedUserGetsExactlyTheAllowedOrders) {
   ASSERT_GT(all, 0);
   EXPECT_EQ(all, Rows("SELECT TC001 FROM $$COPTC"));
 
-  Restrict("TC027<>'V'", {"COPTC COPTC.TC004 IN ('C00001','C00002','C00003','C00004')"});
+  // Four customers that have orders in this database (the backends' demo
+  // data need not give the same customers their orders).
+  const Variant customers =
+      OleCall(Form->AppServer, "DataRequest", {"Provider1", "SELECT DISTINCT TC004 FROM $$COPTC ORDER BY TC004"})[1];
+  ASSERT_GE(VarArrayHighBound(customers, 1), 4);
+  std::string some;
+  for (int i = 0; i < 4; ++i) some += std::string(i ? "," : "") + "'" + VarToStr(customers[i][0]) + "'";
+  const std::string limit = "COPTC COPTC.TC004 IN (" + some + ")";
+  Restrict("TC027<>'V'", {limit});
   const std::string restricted = Statement();
   EXPECT_NE(restricted.find("COPTC.TC004 IN"), std::string::npos) << restricted;
-  const int allowed = Rows("SELECT TC001 FROM $$COPTC WHERE TC004 IN ('C00001','C00002','C00003','C00004') "
-                           "AND TC027<>'V'");
+  const int allowed = Rows("SELECT TC001 FROM $$COPTC WHERE TC004 IN (" + some + ") AND TC027<>'V'");
   EXPECT_EQ(Rows(restricted), allowed) << restricted;
+  EXPECT_GT(allowed, 0);
   EXPECT_LT(allowed, all);
 
-  // A preview makes one page per allowed order. (The client data set finds
-  // no rows of a PostgreSQL server yet, though the server answers them.)
-  if (std::string(GetParam().Name) == "SQLite") {
-    Form->FormatClass = &TfrmPagesFmt::StaticClass();
-    ASSERT_TRUE(Form->RunReport(true)) << Form->MessageTexts;
-    EXPECT_EQ(TfrmPagesFmt::LastPages, allowed);
-  }
+  // A preview makes one page per allowed order.
+  Form->FormatClass = &TfrmPagesFmt::StaticClass();
+  ASSERT_TRUE(Form->RunReport(true)) << Form->MessageTexts;
+  EXPECT_EQ(TfrmPagesFmt::LastPages, allowed);
 
   // Work orders: the limits of both tables of the statement apply.
   Form->rg01->SetItemIndex(1);
-  Restrict("", {"COPTC COPTC.TC004 IN ('C00001','C00002','C00003','C00004')", "MOCTA MOCTA.TA030='1'"});
+  Restrict("", {limit, "MOCTA MOCTA.TA030='1'"});
   const std::string works = Statement();
   const int allowedWorks = Rows("SELECT TA001 FROM $$MOCTA MOCTA, $$COPTC COPTC WHERE TA026=TC001 AND "
-                                "TA027=TC002 AND TC004 IN ('C00001','C00002','C00003','C00004') AND TA030='1'");
+                                "TA027=TC002 AND TC004 IN (" + some + ") AND TA030='1'");
   EXPECT_EQ(Rows(works), allowedWorks) << works;
 }
 
