@@ -1,7 +1,6 @@
 #include "RemoteProtocol.h"
 
-#define MSGPACK_NO_BOOST
-#include <msgpack.hpp>
+#include "MsgPack.h"
 
 #include <sys/socket.h>
 #include <unistd.h>
@@ -13,84 +12,82 @@
 namespace {
 
 constexpr int kVersion = 1;
-using TPacker = msgpack::packer<msgpack::sbuffer>;
 
 [[noreturn]] void Malformed(const std::string& why) { throw ERemoteProtocolError("Malformed message: " + why); }
 
-void PackVariant(TPacker& p, const Variant& v, int depth) {
+void PackVariant(TMsgPackWriter& p, const Variant& v, int depth) {
   if (depth > RemoteMaxNesting) throw ERemoteProtocolError("Arrays nested too deeply to send");
   const TVarType type = v.Type();
   if (v.IsArray()) {
     const TVarArrayData& a = *v.ArrayData();
-    p.pack_array(3);
-    p.pack(static_cast<unsigned>(type));
-    p.pack_array(static_cast<std::uint32_t>(2 * a.DimCount()));
+    p.Array(3);
+    p.Int(type);
+    p.Array(static_cast<std::uint32_t>(2 * a.DimCount()));
     for (int d = 1; d <= a.DimCount(); ++d) {
-      p.pack(a.Bound(d).LowBound);
-      p.pack(a.Bound(d).HighBound);
+      p.Int(a.Bound(d).LowBound);
+      p.Int(a.Bound(d).HighBound);
     }
-    p.pack_array(static_cast<std::uint32_t>(a.ElementCount()));
+    p.Array(static_cast<std::uint32_t>(a.ElementCount()));
     for (std::size_t i = 0; i < a.ElementCount(); ++i) PackVariant(p, a.At(i), depth + 1);
     return;
   }
   switch (type) {
     case varEmpty:
     case varNull:
-      p.pack_array(1);
-      p.pack(static_cast<unsigned>(type));
+      p.Array(1);
+      p.Int(type);
       return;
     case varSmallint: case varInteger: case varByte: case varInt64: case varBoolean:
-      p.pack_array(2);
-      p.pack(static_cast<unsigned>(type));
-      p.pack(v.AsInt64());
+      p.Array(2);
+      p.Int(type);
+      p.Int(v.AsInt64());
       return;
     case varDouble:
-      p.pack_array(2);
-      p.pack(static_cast<unsigned>(type));
-      p.pack(v.AsDouble());
+      p.Array(2);
+      p.Int(type);
+      p.Double(v.AsDouble());
       return;
     case varDate:
-      p.pack_array(2);
-      p.pack(static_cast<unsigned>(type));
-      p.pack(v.AsDateTime());
+      p.Array(2);
+      p.Int(type);
+      p.Double(v.AsDateTime());
       return;
     case varString: case varOleStr:
-      p.pack_array(2);
-      p.pack(static_cast<unsigned>(type));
-      p.pack(v.AsString());
+      p.Array(2);
+      p.Int(type);
+      p.Text(v.AsString());
       return;
     default:
       throw ERemoteProtocolError("A variant of type " + VarTypeAsText(type) + " cannot be sent to the server");
   }
 }
 
-const msgpack::object& Item(const msgpack::object& o, std::uint32_t i) {
-  if (o.type != msgpack::type::ARRAY || i >= o.via.array.size) Malformed("missing element " + std::to_string(i));
-  return o.via.array.ptr[i];
+using TKind = TMsgPackValue::TKind;
+
+const TMsgPackValue& Item(const TMsgPackValue& o, std::size_t i) {
+  if (o.Kind != TKind::Array || i >= o.Items.size()) Malformed("missing element " + std::to_string(i));
+  return o.Items[i];
 }
 
-std::int64_t IntOf(const msgpack::object& o) {
-  if (o.type == msgpack::type::POSITIVE_INTEGER) {
-    if (o.via.u64 > static_cast<std::uint64_t>(INT64_MAX)) Malformed("integer out of range");
-    return static_cast<std::int64_t>(o.via.u64);
-  }
-  if (o.type == msgpack::type::NEGATIVE_INTEGER) return o.via.i64;
-  Malformed("integer expected");
+std::int64_t IntOf(const TMsgPackValue& o) {
+  if (o.Kind != TKind::Integer) Malformed("integer expected");
+  if (o.IntegerTooLarge) Malformed("integer out of range");
+  return o.Integer;
 }
 
-std::string TextOf(const msgpack::object& o) {
-  if (o.type != msgpack::type::STR) Malformed("text expected");
-  return std::string(o.via.str.ptr, o.via.str.size);
+std::string TextOf(const TMsgPackValue& o) {
+  if (o.Kind != TKind::Text) Malformed("text expected");
+  return std::string(o.Bytes);
 }
 
-bool BoolOf(const msgpack::object& o) {
-  if (o.type != msgpack::type::BOOLEAN) Malformed("boolean expected");
-  return o.via.boolean;
+bool BoolOf(const TMsgPackValue& o) {
+  if (o.Kind != TKind::Boolean) Malformed("boolean expected");
+  return o.Boolean;
 }
 
-Variant UnpackVariant(const msgpack::object& o, int depth) {
+Variant UnpackVariant(const TMsgPackValue& o, int depth) {
   if (depth > RemoteMaxNesting) Malformed("arrays nested too deeply");
-  if (o.type != msgpack::type::ARRAY || o.via.array.size == 0) Malformed("variant expected");
+  if (o.Kind != TKind::Array || o.Items.empty()) Malformed("variant expected");
   const std::int64_t rawType = IntOf(Item(o, 0));
   if (rawType < 0 || rawType > 0xFFFF) Malformed("bad variant type");
   const auto type = static_cast<TVarType>(rawType);
@@ -98,20 +95,20 @@ Variant UnpackVariant(const msgpack::object& o, int depth) {
     const TVarType element = type & varTypeMask;
     const auto& bounds = Item(o, 1);
     const auto& items = Item(o, 2);
-    if (bounds.type != msgpack::type::ARRAY || bounds.via.array.size == 0 || bounds.via.array.size % 2 ||
-        bounds.via.array.size > 2 * 64 || items.type != msgpack::type::ARRAY)
+    if (bounds.Kind != TKind::Array || bounds.Items.empty() || bounds.Items.size() % 2 || bounds.Items.size() > 2 * 64 ||
+        items.Kind != TKind::Array)
       Malformed("bad array bounds");
     std::vector<int> b;
     std::uint64_t count = 1;
-    for (std::uint32_t i = 0; i < bounds.via.array.size; i += 2) {
-      const std::int64_t lo = IntOf(bounds.via.array.ptr[i]), hi = IntOf(bounds.via.array.ptr[i + 1]);
+    for (std::size_t i = 0; i < bounds.Items.size(); i += 2) {
+      const std::int64_t lo = IntOf(bounds.Items[i]), hi = IntOf(bounds.Items[i + 1]);
       if (lo < INT32_MIN || hi > INT32_MAX || hi < lo - 1) Malformed("bad array bounds");
       count *= static_cast<std::uint64_t>(hi - lo + 1);
-      if (count > items.via.array.size) Malformed("array bounds do not match its elements");
+      if (count > items.Items.size()) Malformed("array bounds do not match its elements");
       b.push_back(static_cast<int>(lo));
       b.push_back(static_cast<int>(hi));
     }
-    if (count != items.via.array.size) Malformed("array bounds do not match its elements");
+    if (count != items.Items.size()) Malformed("array bounds do not match its elements");
     Variant array;
     try {
       array = VarArrayCreate(b, element);
@@ -119,8 +116,8 @@ Variant UnpackVariant(const msgpack::object& o, int depth) {
       Malformed(e.Message());
     }
     TVarArrayData& data = *array.ArrayData();
-    for (std::uint32_t i = 0; i < items.via.array.size; ++i) {
-      Variant value = UnpackVariant(items.via.array.ptr[i], depth + 1);
+    for (std::size_t i = 0; i < items.Items.size(); ++i) {
+      Variant value = UnpackVariant(items.Items[i], depth + 1);
       try {
         data.At(i) = element == varVariant ? std::move(value) : VarAsType(value, element);
       } catch (const Exception& e) {  // e.g. a text in an array of objects
@@ -144,7 +141,7 @@ Variant UnpackVariant(const msgpack::object& o, int depth) {
     case varDouble: case varDate: {
       const auto& v = Item(o, 1);
       double d = 0;
-      if (v.type == msgpack::type::FLOAT32 || v.type == msgpack::type::FLOAT64) d = v.via.f64;
+      if (v.Kind == TKind::Float) d = v.Float;
       else d = static_cast<double>(IntOf(v));
       return type == varDate ? Variant::FromDate(d) : Variant(d);
     }
@@ -154,49 +151,39 @@ Variant UnpackVariant(const msgpack::object& o, int depth) {
   }
 }
 
-msgpack::object_handle Parse(const std::string& body) {
+TMsgPackValue Parse(const std::string& body) {
   try {
-    std::size_t offset = 0;
-    // No container can hold more elements than the body has bytes, so a
-    // declared size beyond that is refused before anything is allocated.
-    const msgpack::unpack_limit limit(body.size(), 0, body.size(), body.size(), 0, 4 * RemoteMaxNesting + 8);
-    auto handle = msgpack::unpack(body.data(), body.size(), offset, nullptr, nullptr, limit);
-    if (offset != body.size()) Malformed("trailing bytes");
-    return handle;
-  } catch (const msgpack::type_error&) {
-    Malformed("wrong value type");
-  } catch (const msgpack::unpack_error& e) {
-    Malformed(e.what());
+    return ParseMsgPack(body, 4 * RemoteMaxNesting + 8);
+  } catch (const EMsgPackError& e) {
+    Malformed(e.Message());
   } catch (const std::bad_alloc&) {
     Malformed("too large");
   }
 }
 
-void CheckVersion(const msgpack::object& root) {
+void CheckVersion(const TMsgPackValue& root) {
   if (IntOf(Item(root, 0)) != kVersion) Malformed("unknown protocol version");
 }
 
 }  // namespace
 
 std::string EncodeRemoteCall(const std::string& member, TInvokeKind kind, const TVarArgs& args) {
-  msgpack::sbuffer buffer;
-  TPacker p(buffer);
-  p.pack_array(4);
-  p.pack(kVersion);
-  p.pack(member);
-  p.pack(static_cast<int>(kind));
-  p.pack_array(static_cast<std::uint32_t>(args.size()));
+  TMsgPackWriter p;
+  p.Array(4);
+  p.Int(kVersion);
+  p.Text(member);
+  p.Int(static_cast<int>(kind));
+  p.Array(static_cast<std::uint32_t>(args.size()));
   for (const auto& a : args) {
-    p.pack_array(2);
-    p.pack(a.IsByRef());
+    p.Array(2);
+    p.Bool(a.IsByRef());
     PackVariant(p, a.Value(), 0);
   }
-  return std::string(buffer.data(), buffer.size());
+  return p.Bytes();
 }
 
 TRemoteCall DecodeRemoteCall(const std::string& body) {
-  const auto handle = Parse(body);
-  const auto& root = handle.get();
+  const TMsgPackValue root = Parse(body);
   CheckVersion(root);
   TRemoteCall call;
   call.Member = TextOf(Item(root, 1));
@@ -205,38 +192,36 @@ TRemoteCall DecodeRemoteCall(const std::string& body) {
   if (kind < 0 || kind > 2) Malformed("bad invoke kind");
   call.Kind = static_cast<TInvokeKind>(kind);
   const auto& args = Item(root, 3);
-  if (args.type != msgpack::type::ARRAY) Malformed("argument list expected");
-  for (std::uint32_t i = 0; i < args.via.array.size; ++i) {
-    call.ByRef.push_back(BoolOf(Item(args.via.array.ptr[i], 0)));
-    call.Args.push_back(UnpackVariant(Item(args.via.array.ptr[i], 1), 0));
+  if (args.Kind != TKind::Array) Malformed("argument list expected");
+  for (const TMsgPackValue& arg : args.Items) {
+    call.ByRef.push_back(BoolOf(Item(arg, 0)));
+    call.Args.push_back(UnpackVariant(Item(arg, 1), 0));
   }
   return call;
 }
 
 std::string EncodeRemoteReply(const TRemoteReply& reply) {
-  msgpack::sbuffer buffer;
-  TPacker p(buffer);
-  p.pack_array(4);
-  p.pack(kVersion);
-  p.pack(reply.Ok);
+  TMsgPackWriter p;
+  p.Array(4);
+  p.Int(kVersion);
+  p.Bool(reply.Ok);
   if (!reply.Ok) {
-    p.pack(reply.ErrorClass);
-    p.pack(reply.ErrorMessage);
+    p.Text(reply.ErrorClass);
+    p.Text(reply.ErrorMessage);
   } else {
     PackVariant(p, reply.Result, 0);
-    p.pack_array(static_cast<std::uint32_t>(reply.Refs.size()));
+    p.Array(static_cast<std::uint32_t>(reply.Refs.size()));
     for (const auto& [index, value] : reply.Refs) {
-      p.pack_array(2);
-      p.pack(index);
+      p.Array(2);
+      p.Int(index);
       PackVariant(p, value, 0);
     }
   }
-  return std::string(buffer.data(), buffer.size());
+  return p.Bytes();
 }
 
 TRemoteReply DecodeRemoteReply(const std::string& body) {
-  const auto handle = Parse(body);
-  const auto& root = handle.get();
+  const TMsgPackValue root = Parse(body);
   CheckVersion(root);
   TRemoteReply reply;
   reply.Ok = BoolOf(Item(root, 1));
@@ -247,11 +232,11 @@ TRemoteReply DecodeRemoteReply(const std::string& body) {
   }
   reply.Result = UnpackVariant(Item(root, 2), 0);
   const auto& refs = Item(root, 3);
-  if (refs.type != msgpack::type::ARRAY) Malformed("reference list expected");
-  for (std::uint32_t i = 0; i < refs.via.array.size; ++i) {
-    const std::int64_t index = IntOf(Item(refs.via.array.ptr[i], 0));
+  if (refs.Kind != TKind::Array) Malformed("reference list expected");
+  for (const TMsgPackValue& ref : refs.Items) {
+    const std::int64_t index = IntOf(Item(ref, 0));
     if (index < 0 || index > INT32_MAX) Malformed("bad argument index");
-    reply.Refs.emplace_back(static_cast<int>(index), UnpackVariant(Item(refs.via.array.ptr[i], 1), 0));
+    reply.Refs.emplace_back(static_cast<int>(index), UnpackVariant(Item(ref, 1), 0));
   }
   return reply;
 }
