@@ -369,6 +369,9 @@ long ResidentKiB(int pid) {
 // message and send little cost the daemon little.
 TEST(Daemon, AnnouncedMessagesCostOnlyTheBytesThatArrive) {
   TDaemon& daemon = SharedDaemon();
+  // A session logged in first: its database pages are not what is measured.
+  Variant server(std::make_shared<TRemoteObject>("127.0.0.1", daemon.Port()));
+  LogIn(server, "DS");
   const long before = ResidentKiB(daemon.Pid());
   std::vector<int> peers;
   for (int i = 0; i < 16; ++i) {
@@ -380,9 +383,7 @@ TEST(Daemon, AnnouncedMessagesCostOnlyTheBytesThatArrive) {
     ASSERT_EQ(write(s, std::string(1000, 'x').data(), 1000), 1000);
     peers.push_back(s);
   }
-  // One ordinary call on a fresh connection is answered after all of them.
-  Variant server(std::make_shared<TRemoteObject>("127.0.0.1", daemon.Port()));
-  LogIn(server, "DS");
+  // One ordinary call is answered after all of them.
   EXPECT_EQ(OleGetProperty(server, "SQLType").AsInteger(), 0);
   EXPECT_LT(ResidentKiB(daemon.Pid()) - before, 64 * 1024);
   for (int s : peers) close(s);
