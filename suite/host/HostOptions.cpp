@@ -50,7 +50,7 @@ Commands:
                      without any of them):
     --snapshot FILE.png         a picture of the preview window showing
                                 the first page
-                       erp-host preview --numbers-list 2201-20240001 --snapshot /tmp/p.png
+                       erp-host preview --from 20240301 --to 20240331 --snapshot /tmp/p.png
   print OPTIONS      print the report without the user, as the form's Print
                      button does (Execute action 6 or 5 as for preview):
     --printer NAME              the CUPS printer (default: the default one)
