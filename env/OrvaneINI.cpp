@@ -117,6 +117,8 @@ bool TOrvaneIniC::ReadConfig() {
   CheckInterval.clear();
   PopupMsg.clear();
   LoginCheck.clear();
+  TLSMode = "off";
+  TLSCAFile.clear();
   if (!LocateProfile("ClientPath", "OrvaneC.ini", ClientPath)) return false;
 
   std::string hosts;
@@ -129,6 +131,10 @@ bool TOrvaneIniC::ReadConfig() {
     SupportCallBack = IsTrueText(ini.ReadString("Server Information", "SupportCallBack", "0"));
     hosts = Trim(ini.ReadString("Server Information", "ComputerName", "127.0.0.1"));
     port = ini.ReadInteger("Server Information", "ServerPort", 211);
+    TLSMode = Trim(ini.ReadString("Server Information", "TLSMode", ""));
+    if (TLSMode.empty()) TLSMode = "off";
+    const std::string caFile = Trim(ini.ReadString("Server Information", "TLSCAFile", ""));
+    if (!caFile.empty()) TLSCAFile = ResolveConfigPath(caFile, ClientPath);
     AutoCheckNewMsg = ini.ReadString("TaskMessageCenter Setting", "AutoCheckNewMsg", "1");
     CheckInterval = ini.ReadString("TaskMessageCenter Setting", "CheckInterval", "1");
     PopupMsg = ini.ReadString("TaskMessageCenter Setting", "PopupMsg", "1");

@@ -67,6 +67,11 @@ public:
   std::string CheckInterval;
   std::string PopupMsg;
   std::string LoginCheck;
+  // [Server Information] TLSMode: off, non-loopback or all connections to
+  // the server encrypted; TLSCAFile: the CA certificates trusted for the
+  // server's, under ClientPath when relative.
+  std::string TLSMode;
+  std::string TLSCAFile;
 };
 
 class TOrvaneIniS : public TOrvaneIniBase {

@@ -64,6 +64,7 @@ bool TfrmBaseGene::SetUpConnection(TSocketConnection* Connection, TSimpleObjectB
         Connection->SetAddress(VarToStr(Ini.ServerList(0, First)));
         Connection->SetObjectBroker(nullptr);
         Connection->SetPort(Ini.ServerList(1, First).AsInteger());
+        Connection->SetTls({TlsModeFromText(Ini.TLSMode), Ini.TLSCAFile});
       }
     }
     if (!Problem.empty()) ShowMessageCodes(Problem);

@@ -53,6 +53,18 @@ TEST_F(ClientConfigTest, ServerListSplitsHostsAndSharesThePort) {
   }
 }
 
+TEST_F(ClientConfigTest, TlsSettingsKeepTheModeAndFindTheCAFileUnderTheClientFolder) {
+  TOrvaneRegistry registry({{"ClientPath", Install.Path()}});
+  Install.Write("OrvaneC.ini", "[Server Information]\r\nTLSMode= all \r\nTLSCAFile=certs\\ca.pem\r\n");
+  TOrvaneIniC ini;
+  EXPECT_EQ(ini.TLSMode, "all");
+  EXPECT_EQ(ini.TLSCAFile, Install.Path() + "certs/ca.pem");
+  Install.Write("OrvaneC.ini", "[Server Information]\r\nTLSCAFile=/etc/erp/ca.pem\r\n");
+  TOrvaneIniC plain;
+  EXPECT_EQ(plain.TLSMode, "off");
+  EXPECT_EQ(plain.TLSCAFile, "/etc/erp/ca.pem");
+}
+
 TEST_F(ClientConfigTest, NoHostLeavesCodeAndNoWorkFolders) {
   TOrvaneRegistry registry({{"ClientPath", Install.Path()}});
   for (const char* line : {"ComputerName=", "ComputerName= ; "}) {
@@ -330,6 +342,8 @@ TEST(ShippedConfiguration, SampleProfilesRead) {
   EXPECT_EQ(Hosts(client.ServerList), std::vector<std::string>{"127.0.0.1"});
   EXPECT_EQ(client.ServerList(1, 0).AsInteger(), 7211);
   EXPECT_EQ(Items(client.WorkDLLPaths), std::vector<std::string>{install.Path() + "C_PKG/"});
+  EXPECT_EQ(client.TLSMode, "off");
+  EXPECT_EQ(client.TLSCAFile, "");
   TOrvaneIniS server;
   EXPECT_TRUE(server.ReadConfig());
   EXPECT_EQ(server.DBSettings(2, 1).AsInteger(), 7211);

@@ -23,8 +23,9 @@ void SetRemoteLogin(std::optional<TRemoteLogin> login) {
   gLogin = std::move(login);
 }
 
-TRemoteObject::TRemoteObject(const std::string& host, int port, std::vector<std::string> SessionCalls)
-    : FHost(host), FPort(port), FSessionMembers(std::move(SessionCalls)) {
+TRemoteObject::TRemoteObject(const std::string& host, int port, std::vector<std::string> SessionCalls,
+                             TTlsClientSettings Tls)
+    : FHost(host), FPort(port), FSessionMembers(std::move(SessionCalls)), FTls(std::move(Tls)) {
   Open();
 }
 
@@ -51,6 +52,13 @@ void TRemoteObject::Open() {
   freeaddrinfo(found);
   if (FSocket < 0)
     throw EOleError("Cannot connect to the application server " + FHost + ":" + std::to_string(FPort) + ": " + why);
+  try {
+    FStream = TlsWanted(FTls.Mode, FSocket) ? ConnectTls(FSocket, FHost, FTls.CAFile)
+                                            : std::make_unique<TRemoteStream>(FSocket);
+  } catch (...) {
+    Close();
+    throw;
+  }
   std::optional<TRemoteLogin> login;
   {
     std::lock_guard lock(gLoginLock);
@@ -67,6 +75,7 @@ void TRemoteObject::Open() {
 }
 
 void TRemoteObject::Close() {
+  FStream.reset();
   if (FSocket >= 0) close(FSocket);
   FSocket = -1;
 }
@@ -76,7 +85,7 @@ void TRemoteObject::CheckIdleConnection() {
   if (poll(&fd, 1, 0) <= 0) return;
   std::string body;
   try {
-    if (ReadRemoteFrame(FSocket, body)) {
+    if (ReadRemoteFrame(*FStream, body)) {
       // Unasked: the server's refusal, sent before it hung up.
       Close();
       const TRemoteReply reply = DecodeRemoteReply(body);
@@ -91,8 +100,8 @@ void TRemoteObject::CheckIdleConnection() {
 Variant TRemoteObject::Exchange(const std::string& name, TInvokeKind kind, TVarArgs& args) {
   std::string body;
   try {
-    WriteRemoteFrame(FSocket, EncodeRemoteCall(name, kind, args));
-    if (!ReadRemoteFrame(FSocket, body)) throw EOleError("the server closed the connection");
+    WriteRemoteFrame(*FStream, EncodeRemoteCall(name, kind, args));
+    if (!ReadRemoteFrame(*FStream, body)) throw EOleError("the server closed the connection");
   } catch (const Exception& e) {
     // A half-written call or half-read reply leaves the stream out of step:
     // a later call would read this call's answer, so the socket goes.

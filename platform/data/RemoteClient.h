@@ -5,7 +5,9 @@
 // the next call connects again and first repeats the calls that opened the
 // session (Connect), so the caller goes on as before.
 #include "Automation.h"
+#include "RemoteTls.h"
 
+#include <memory>
 #include <mutex>
 #include <vector>
 #include <optional>
@@ -22,7 +24,9 @@ class TRemoteObject final : public IDispatch {
 public:
   // Connects at once; failures raise EOleError with the reason.
   // SessionCalls: the members whose last successful call a new connection repeats.
-  TRemoteObject(const std::string& host, int port, std::vector<std::string> SessionCalls = {"Connect"});
+  // Tls: when the connection is encrypted, and the CA file that vouches for the server.
+  TRemoteObject(const std::string& host, int port, std::vector<std::string> SessionCalls = {"Connect"},
+                TTlsClientSettings Tls = {});
   ~TRemoteObject() override;
   TRemoteObject(const TRemoteObject&) = delete;
   TRemoteObject& operator=(const TRemoteObject&) = delete;
@@ -47,6 +51,8 @@ private:
   int FPort;
   std::vector<std::string> FSessionMembers;
   std::vector<TSessionCall> FSession;
+  TTlsClientSettings FTls;
   int FSocket = -1;
+  std::unique_ptr<TRemoteStream> FStream;  // over FSocket while it is open
   std::mutex FLock;
 };

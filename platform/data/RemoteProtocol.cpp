@@ -2,12 +2,7 @@
 
 #include "MsgPack.h"
 
-#include <sys/socket.h>
-#include <unistd.h>
-
 #include <algorithm>
-#include <cerrno>
-#include <cstring>
 
 namespace {
 
@@ -244,28 +239,24 @@ TRemoteReply DecodeRemoteReply(const std::string& body) {
 namespace {
 
 // Reads exactly size bytes; false when the stream ends before the first byte.
-bool ReadExactly(int socket, char* data, std::size_t size) {
+bool ReadExactly(TRemoteStream& stream, char* data, std::size_t size) {
   std::size_t done = 0;
   while (done < size) {
-    const ssize_t n = recv(socket, data + done, size - done, 0);
+    const std::size_t n = stream.Receive(data + done, size - done);
     if (n == 0) {
       if (done == 0) return false;
       throw ERemoteProtocolError("The connection ended inside a message");
     }
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      throw EOSError(std::string("Cannot read from the connection: ") + std::strerror(errno));
-    }
-    done += static_cast<std::size_t>(n);
+    done += n;
   }
   return true;
 }
 
 }  // namespace
 
-bool ReadRemoteFrame(int socket, std::string& body, std::uint32_t maxSize) {
+bool ReadRemoteFrame(TRemoteStream& stream, std::string& body, std::uint32_t maxSize) {
   unsigned char head[4];
-  if (!ReadExactly(socket, reinterpret_cast<char*>(head), 4)) return false;
+  if (!ReadExactly(stream, reinterpret_cast<char*>(head), 4)) return false;
   const std::uint32_t size = (std::uint32_t{head[0]} << 24) | (std::uint32_t{head[1]} << 16) |
                              (std::uint32_t{head[2]} << 8) | std::uint32_t{head[3]};
   if (size == 0 || size > maxSize)
@@ -277,25 +268,27 @@ bool ReadRemoteFrame(int socket, std::string& body, std::uint32_t maxSize) {
   char chunk[16 * 1024];
   while (body.size() < size) {
     const std::size_t want = std::min<std::size_t>(sizeof chunk, size - body.size());
-    if (!ReadExactly(socket, chunk, want)) throw ERemoteProtocolError("The connection ended inside a message");
+    if (!ReadExactly(stream, chunk, want)) throw ERemoteProtocolError("The connection ended inside a message");
     body.append(chunk, want);
   }
   return true;
 }
 
-void WriteRemoteFrame(int socket, const std::string& body) {
+void WriteRemoteFrame(TRemoteStream& stream, const std::string& body) {
   if (body.size() > RemoteMaxFrameSize) throw ERemoteProtocolError("Message too large to send");
   const auto size = static_cast<std::uint32_t>(body.size());
   std::string frame = {static_cast<char>(size >> 24), static_cast<char>(size >> 16), static_cast<char>(size >> 8),
                        static_cast<char>(size)};
   frame += body;
-  std::size_t done = 0;
-  while (done < frame.size()) {
-    const ssize_t n = send(socket, frame.data() + done, frame.size() - done, MSG_NOSIGNAL);
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      throw EOSError(std::string("Cannot write to the connection: ") + std::strerror(errno));
-    }
-    done += static_cast<std::size_t>(n);
-  }
+  stream.Send(frame.data(), frame.size());
+}
+
+bool ReadRemoteFrame(int socket, std::string& body, std::uint32_t maxSize) {
+  TRemoteStream stream(socket);
+  return ReadRemoteFrame(stream, body, maxSize);
+}
+
+void WriteRemoteFrame(int socket, const std::string& body) {
+  TRemoteStream stream(socket);
+  WriteRemoteFrame(stream, body);
 }

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "Automation.h"
+#include "RemoteStream.h"
 
 KESR_DECLARE_EXCEPTION(ERemoteProtocolError, EOleError);
 
@@ -39,9 +40,11 @@ TRemoteCall DecodeRemoteCall(const std::string& body);
 std::string EncodeRemoteReply(const TRemoteReply& reply);
 TRemoteReply DecodeRemoteReply(const std::string& body);
 
-// Frames on a connected socket. ReadRemoteFrame answers false at a clean end
-// of the stream before a frame starts; a frame larger than the limit, or a
-// stream that ends inside a frame, raises ERemoteProtocolError; socket
-// failures raise EOSError.
+// Frames on a connected stream (or a bare socket). ReadRemoteFrame answers
+// false at a clean end of the stream before a frame starts; a frame larger
+// than the limit, or a stream that ends inside a frame, raises
+// ERemoteProtocolError; socket failures raise EOSError.
+bool ReadRemoteFrame(TRemoteStream& stream, std::string& body, std::uint32_t maxSize = RemoteMaxFrameSize);
+void WriteRemoteFrame(TRemoteStream& stream, const std::string& body);
 bool ReadRemoteFrame(int socket, std::string& body, std::uint32_t maxSize = RemoteMaxFrameSize);
 void WriteRemoteFrame(int socket, const std::string& body);

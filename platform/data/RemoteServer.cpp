@@ -84,7 +84,12 @@ void SetTimeout(int socket, int option, std::chrono::seconds timeout) {
 }  // namespace
 
 TRemoteServer::TRemoteServer(const std::string& address, int port, TFactory factory, TRemoteServerLimits limits)
-    : FFactory(std::move(factory)), FLimits(limits) {
+    : TRemoteServer(address, port, [factory = std::move(factory)](const std::string&) { return factory(); }, limits) {}
+
+TRemoteServer::TRemoteServer(const std::string& address, int port, TPeerFactory factory, TRemoteServerLimits limits,
+                             TRemoteServerTls tls)
+    : FFactory(std::move(factory)), FLimits(limits), FTls(std::move(tls)) {
+  if (FTls.Mode != TTlsMode::Off && !FTls.Server) throw EOSError("TLS is wanted but no certificate is set");
   addrinfo hints{};
   hints.ai_family = AF_UNSPEC;
   hints.ai_socktype = SOCK_STREAM;
@@ -173,7 +178,9 @@ void TRemoteServer::Run() {
 
 void TRemoteServer::Accept() {
   if (FSpare < 0) FSpare = open("/dev/null", O_RDONLY | O_CLOEXEC);
-  const int client = accept4(FListen, nullptr, nullptr, SOCK_CLOEXEC);
+  sockaddr_storage from{};
+  socklen_t fromLength = sizeof from;
+  const int client = accept4(FListen, reinterpret_cast<sockaddr*>(&from), &fromLength, SOCK_CLOEXEC);
   if (client < 0) {
     if (errno != EMFILE && errno != ENFILE && errno != ENOBUFS && errno != ENOMEM) return;  // the client went away
     // Out of descriptors: the waiting clients stay queued while accepting
@@ -198,9 +205,12 @@ void TRemoteServer::Accept() {
     SetTimeout(client, SO_RCVTIMEO, FLimits.IdleTimeout);
     SetTimeout(client, SO_SNDTIMEO, FLimits.IdleTimeout);
   }
+  char peer[NI_MAXHOST] = "";
+  getnameinfo(reinterpret_cast<sockaddr*>(&from), fromLength, peer, sizeof peer, nullptr, 0, NI_NUMERICHOST);
   std::lock_guard lock(FLock);
   TConnection& c = FConnections.emplace_back();
   c.Socket = client;
+  c.Peer = peer;
   c.Thread = std::thread([this, &c] { Serve(c); });
 }
 
@@ -295,7 +305,7 @@ void TRemoteServer::Serve(TConnection& c) {
   // calls costs no session.
   const auto create = [&] {
     try {
-      object = FFactory();
+      object = FFactory(c.Peer);
     } catch (const std::exception& e) {
       creationError = std::string("The application server cannot open its session: ") + e.what();
       std::cerr << "appserver: " << creationError << std::endl;
@@ -304,22 +314,34 @@ void TRemoteServer::Serve(TConnection& c) {
     c.Object = object;
   };
   try {
+    std::unique_ptr<TRemoteStream> stream;
+    if (TlsWanted(FTls.Mode, c.Socket)) {
+      try {
+        stream = FTls.Server->Accept(c.Socket);
+      } catch (const Exception& e) {
+        std::cerr << "appserver: " << c.Peer << ": " << e.Message() << std::endl;
+        throw;
+      }
+    } else {
+      stream = std::make_unique<TRemoteStream>(c.Socket);
+    }
     for (std::string body;;) {
       try {
-        if (!ReadRemoteFrame(c.Socket, body)) break;
+        if (!ReadRemoteFrame(*stream, body)) break;
       } catch (const ERemoteProtocolError& e) {
         // The stream is out of step (an oversize or cut frame): say why and hang up.
-        WriteRemoteFrame(c.Socket, EncodeRemoteReply(ErrorReply(e.ClassName(), e.Message())));
+        WriteRemoteFrame(*stream, EncodeRemoteReply(ErrorReply(e.ClassName(), e.Message())));
         break;
       }
       if (!object && creationError.empty()) create();
       c.Busy = true;
       const std::string reply = EncodeWithinLimit(Answer(object.get(), creationError, body));
       c.Busy = false;
-      WriteRemoteFrame(c.Socket, reply);
+      WriteRemoteFrame(*stream, reply);
     }
   } catch (const std::exception&) {
-    // The client went away mid-reply, or stayed idle too long; nothing is left to answer.
+    // The client went away mid-reply, stayed idle too long, or failed the
+    // TLS handshake; nothing is left to answer.
   }
   c.Busy = false;
   {

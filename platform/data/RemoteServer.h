@@ -5,6 +5,7 @@
 // than the process's descriptors allow), the time a connection may wait
 // between calls; should descriptors run out all the same, accepting pauses.
 #include "Automation.h"
+#include "RemoteTls.h"
 
 #include <atomic>
 #include <chrono>
@@ -31,11 +32,21 @@ struct TRemoteServerLimits {
   int ReservedDescriptors = 32;
 };
 
+// Connections that Mode encrypts present Server's certificate.
+struct TRemoteServerTls {
+  TTlsMode Mode = TTlsMode::Off;
+  std::shared_ptr<const TTlsServer> Server;
+};
+
 class TRemoteServer {
 public:
   using TFactory = std::function<std::shared_ptr<IDispatch>()>;
+  // Told the client's numeric address.
+  using TPeerFactory = std::function<std::shared_ptr<IDispatch>(const std::string& peer)>;
   // Binds and listens at once; port 0 takes a free port.
   TRemoteServer(const std::string& address, int port, TFactory factory, TRemoteServerLimits limits = {});
+  TRemoteServer(const std::string& address, int port, TPeerFactory factory, TRemoteServerLimits limits = {},
+                TRemoteServerTls tls = {});
   ~TRemoteServer();
   TRemoteServer(const TRemoteServer&) = delete;
   TRemoteServer& operator=(const TRemoteServer&) = delete;
@@ -49,6 +60,7 @@ public:
 private:
   struct TConnection {
     int Socket = -1;
+    std::string Peer;
     std::thread Thread;
     std::shared_ptr<IDispatch> Object;  // guarded by FLock
     std::atomic<bool> Busy{false}, Done{false};
@@ -69,8 +81,9 @@ private:
   void Reap(bool all);
   int LiveConnections();
 
-  TFactory FFactory;
+  TPeerFactory FFactory;
   TRemoteServerLimits FLimits;
+  TRemoteServerTls FTls;
   int FListen = -1, FWake[2] = {-1, -1}, FPort = 0;
   int FSpare = -1;  // given up at the descriptor limit to answer one waiting client
   std::chrono::steady_clock::time_point FAcceptPausedUntil;

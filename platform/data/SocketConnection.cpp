@@ -38,7 +38,8 @@ void TSocketConnection::SetConnected(bool Value) {
 }
 
 Variant TSocketConnection::ConnectTo(const std::string& Host, int Port) {
-  return Variant(std::static_pointer_cast<IDispatch>(std::make_shared<TRemoteObject>(Host, Port)));
+  return Variant(std::static_pointer_cast<IDispatch>(std::make_shared<TRemoteObject>(
+      Host, Port, std::vector<std::string>{"Connect"}, FTls)));
 }
 
 void TSocketConnection::Open() {

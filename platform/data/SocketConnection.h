@@ -9,6 +9,7 @@
 
 #include "Component.h"
 #include "Events.h"
+#include "RemoteTls.h"
 #include "Variant.h"
 
 class TSimpleObjectBroker;
@@ -31,6 +32,10 @@ public:
   // Used only while Address is empty.
   TSimpleObjectBroker* ObjectBroker() const { return FObjectBroker; }
   void SetObjectBroker(TSimpleObjectBroker* Value);
+
+  // When the session's socket is encrypted; takes effect at the next Open.
+  const TTlsClientSettings& Tls() const { return FTls; }
+  void SetTls(const TTlsClientSettings& Value) { FTls = Value; }
 
   bool Connected() const { return !FAppServer.IsEmpty(); }
   void SetConnected(bool Value);
@@ -59,6 +64,7 @@ private:
   int FPort = 211;
   std::string FServerName;
   TComponentRef<TSimpleObjectBroker> FObjectBroker{this};
+  TTlsClientSettings FTls;
   Variant FAppServer;
   bool FRemote = false;
 };

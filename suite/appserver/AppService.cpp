@@ -1,6 +1,7 @@
 #include "AppService.h"
 
 #include "AsciiText.h"
+#include "LoginThrottle.h"
 #include "PasswordHash.h"
 
 #include <cctype>
@@ -69,6 +70,7 @@ void TAppService::Login(const std::string& user, const std::string& company, con
   FCatalog.reset();
   FLocks.clear();
   const std::string code = Trimmed(company), who = Trimmed(user);
+  if (FThrottle) FThrottle->Check(code, who, FAddress);
   std::string stored;
   try {
     CheckCompanyCode(code);
@@ -83,8 +85,22 @@ void TAppService::Login(const std::string& user, const std::string& company, con
   // An unknown user costs the same work as a wrong password.
   static const std::string unknown = HashPassword("", std::string(16, '\0'));
   const bool ok = VerifyPassword(password, stored.empty() ? unknown : stored) && !stored.empty();
-  if (!ok) throw EAppServerError("login refused: the user code, company or password is wrong");
+  if (!ok) {
+    if (FThrottle) FThrottle->Failed(code, who, FAddress);
+    throw EAppServerError("login refused: the user code, company or password is wrong");
+  }
+  if (FThrottle) FThrottle->Succeeded(code, who);
   FLogin.emplace(who, code);
+}
+
+void TAppService::LimitLogins(std::shared_ptr<TLoginThrottle> throttle, std::string address) {
+  FThrottle = std::move(throttle);
+  FAddress = std::move(address);
+}
+
+int TAppService::SQLType() const {
+  if (FRequireLogin && !FLogin) throw EAppServerError("SQLType: log in first");
+  return FSqlType;
 }
 
 TDbValue TAppService::Fit(const std::string& table, const std::string& column, const std::string& value) const {

@@ -17,6 +17,8 @@ namespace Appserver {
 
 KESR_DECLARE_EXCEPTION(EAppServerError, Exception);
 
+class TLoginThrottle;
+
 // The most one answer to a SELECT may carry: a larger answer is refused with
 // a clear error before it can exhaust the server or outgrow a message.
 constexpr std::uint64_t kMaxAnswerRows = 200000;
@@ -68,11 +70,14 @@ public:
   // Checks the password against the user's stored hash; a failure ends any
   // earlier login and connection of the session.
   void Login(const std::string& user, const std::string& company, const std::string& password);
+  // Logins of this session count against the shared throttle, as from address.
+  void LimitLogins(std::shared_ptr<TLoginThrottle> throttle, std::string address);
   // [program, user, company, data source, main table]
   void Connect(const std::vector<std::string>& args);
   bool Connected() const { return FCatalog != nullptr; }
   TPowerData PowerData();
-  int SQLType() const { return FSqlType; }
+  // Told only to a session that proved its user: the dialect names the backend.
+  int SQLType() const;
 
   // "Provider1", "Provider2", "pvdTemp": the request is one SELECT;
   // "pvdConSave": the schemes that LoadTable selected.
@@ -125,6 +130,8 @@ private:
   std::optional<std::pair<std::string, std::string>> FSchemeFilter;
   bool FRequireLogin;
   std::optional<std::pair<std::string, std::string>> FLogin;  // user, company
+  std::shared_ptr<TLoginThrottle> FThrottle;
+  std::string FAddress;
   TPowerData FRights;
   // Formats this session locked: (class, name) -> the counter it read.
   std::map<std::pair<std::string, std::string>, std::string> FLocks;

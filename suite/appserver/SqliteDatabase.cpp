@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <cstring>
 #include <memory>
+#include <thread>
 
 namespace Appserver {
 namespace {
@@ -78,6 +79,11 @@ bool OnlyBlanks(const char* tail) {
   return true;
 }
 
+// A session waiting for another's write lock naps this long between looks
+// at its cancel flag and time limit, and gives up after about ten seconds.
+constexpr auto kBusyNap = std::chrono::milliseconds(10);
+constexpr int kBusyAttempts = 1000;
+
 }  // namespace
 
 TColumnInfo ParseDeclaredType(const std::string& name, const std::string& declared) {
@@ -107,8 +113,9 @@ TSqliteDatabase::TSqliteDatabase(const std::string& path, std::chrono::milliseco
     sqlite3_close(FDb);
     throw EDatabaseError("cannot open the database " + path + ": " + why);
   }
-  // Several sessions write one file: wait for a busy writer instead of failing.
-  sqlite3_busy_timeout(FDb, 10000);
+  // Several sessions write one file: wait for a busy writer instead of
+  // failing, but in short naps that cancel and the time limit can end.
+  sqlite3_busy_handler(FDb, Busy, this);
   // No value the server reads or writes is larger than a message; a query
   // that builds a larger one (nested REPLACE) fails instead of eating memory.
   sqlite3_limit(FDb, SQLITE_LIMIT_LENGTH, 64 * 1024 * 1024);
@@ -121,9 +128,20 @@ TSqliteDatabase::TSqliteDatabase(const std::string& path, std::chrono::milliseco
 
 TSqliteDatabase::~TSqliteDatabase() { sqlite3_close_v2(FDb); }
 
-int TSqliteDatabase::Progress(void* self) {
-  const auto* db = static_cast<const TSqliteDatabase*>(self);
-  return db->FCancelled || std::chrono::steady_clock::now() > db->FDeadline;
+bool TSqliteDatabase::StopRequested() const {
+  return FCancelled || std::chrono::steady_clock::now() > FDeadline;
+}
+
+int TSqliteDatabase::Progress(void* self) { return static_cast<const TSqliteDatabase*>(self)->StopRequested(); }
+
+int TSqliteDatabase::Busy(void* self, int attempt) {
+  if (attempt >= kBusyAttempts || static_cast<const TSqliteDatabase*>(self)->StopRequested()) return 0;
+  std::this_thread::sleep_for(kBusyNap);
+  return 1;
+}
+
+bool TSqliteDatabase::Stopped(int rc) const {
+  return rc == SQLITE_INTERRUPT || (rc == SQLITE_BUSY && StopRequested());
 }
 
 void TSqliteDatabase::Cancel() noexcept {
@@ -145,7 +163,7 @@ TRowSet TSqliteDatabase::Run(const std::string& sql, const std::vector<TDbValue>
   sqlite3_stmt* raw = nullptr;
   const char* tail = nullptr;
   if (const int rc = sqlite3_prepare_v2(FDb, sql.c_str(), static_cast<int>(sql.size()), &raw, &tail); rc != SQLITE_OK) {
-    if (rc == SQLITE_INTERRUPT) ThrowStatementStopped(FCancelled, FLimit);
+    if (Stopped(rc)) ThrowStatementStopped(FCancelled, FLimit);
     Fail(FDb, "cannot prepare the statement");
   }
   TStatement stmt(raw);
@@ -165,7 +183,7 @@ TRowSet TSqliteDatabase::Run(const std::string& sql, const std::vector<TDbValue>
   for (;;) {
     const int rc = sqlite3_step(stmt.get());
     if (rc == SQLITE_DONE) break;
-    if (rc == SQLITE_INTERRUPT) ThrowStatementStopped(FCancelled, FLimit);
+    if (Stopped(rc)) ThrowStatementStopped(FCancelled, FLimit);
     if (rc != SQLITE_ROW) Fail(FDb, "the statement failed");
     auto& row = result.Rows.emplace_back();
     row.reserve(count);
@@ -206,7 +224,11 @@ std::int64_t TSqliteDatabase::Execute(const std::string& sql, const std::vector<
 
 void TSqliteDatabase::ExecuteScript(const std::string& script) {
   char* error = nullptr;
-  if (sqlite3_exec(FDb, script.c_str(), nullptr, nullptr, &error) != SQLITE_OK) {
+  if (const int rc = sqlite3_exec(FDb, script.c_str(), nullptr, nullptr, &error); rc != SQLITE_OK) {
+    if (Stopped(rc)) {
+      sqlite3_free(error);
+      ThrowStatementStopped(FCancelled, FLimit);
+    }
     const std::string why = error ? error : "unknown error";
     sqlite3_free(error);
     throw EDatabaseError("script failed: " + why);

@@ -33,7 +33,12 @@ public:
   bool Reusable() const override;
 
 private:
+  bool StopRequested() const;
   static int Progress(void* self);
+  static int Busy(void* self, int attempt);
+  // The engine stopped (interrupted, or gave up waiting for a lock) because
+  // of a cancel or the time limit.
+  bool Stopped(int rc) const;
   TRowSet Run(const std::string& sql, const std::vector<TDbValue>& params, bool readOnly, std::int64_t* changes);
   sqlite3* FDb = nullptr;
   std::chrono::milliseconds FLimit;

@@ -17,42 +17,6 @@
 
 namespace {
 
-const std::string RangeMarker = "\x04", ListMarker = "\x05";
-
-std::vector<std::string> SplitAtCommas(const std::string& Text) {
-  std::vector<std::string> Parts;
-  for (std::size_t Start = 0;;) {
-    const std::size_t Comma = Text.find(',', Start);
-    Parts.push_back(Trim(Text.substr(Start, Comma - Start)));
-    if (Comma == std::string::npos) return Parts;
-    Start = Comma + 1;
-  }
-}
-
-bool IsDate(const std::string& Text) {
-  int Value = 0;
-  return Text.size() == 8 && TryStrToInt(Text, Value) && Value > 0;
-}
-
-// "A1-123" as the panel's mask stores it: 4 and 11 characters, no "-".
-std::string StoredNumber(const std::string& Number) {
-  const std::size_t Dash = Number.find('-');
-  if (Dash == std::string::npos) return Number;
-  std::string First = Number.substr(0, Dash), Second = Number.substr(Dash + 1);
-  First.resize(std::max<std::size_t>(First.size(), 4), ' ');
-  Second.resize(std::max<std::size_t>(Second.size(), 11), ' ');
-  return First + Second;
-}
-
-std::string Choice(const std::string& Value, const std::vector<std::pair<std::string, std::string>>& Choices,
-                   const std::string& Option) {
-  for (const auto& [Name, Fragment] : Choices)
-    if (Value == Name) return Fragment;
-  std::string Names;
-  for (const auto& [Name, Fragment] : Choices) Names += (Names.empty() ? "" : ", ") + Name;
-  throw EUsageError(Option + " " + Value + " is not one of " + Names);
-}
-
 // Follows the export's progress window: every page it shows asks for a
 // repaint, which passes the application's message hook.
 class TPageFollower {
@@ -103,27 +67,11 @@ private:
 
 THostExportOptions THostExportOptions::Parse(const std::vector<std::string>& Arguments) {
   THostExportOptions Options;
-  std::string Kind = "bmp", Document = "order";
+  std::string Kind = "bmp";
   for (TCommandLine Line(Arguments); Line.Next();) {
     const std::string& Arg = Line.Current();
-    if (Arg == "--document") Document = Line.Value("order or work");
-    else if (Arg == "--numbers") {
-      const std::string Range = Line.Value("a range FIRST..LAST");
-      const std::size_t Dots = Range.find("..");
-      if (Dots == std::string::npos) throw EUsageError("--numbers " + Range + " is not a range FIRST..LAST");
-      Options.NumberBegin = Range.substr(0, Dots);
-      Options.NumberEnd = Range.substr(Dots + 2);
-    } else if (Arg == "--numbers-list") {
-      for (const std::string& Number : SplitAtCommas(Line.Value("a list A,B,...")))
-        if (!Number.empty()) Options.NumberList.push_back(Number);
-    } else if (Arg == "--from" || Arg == "--to") {
-      const std::string Date = Line.Value("a date YYYYMMDD");
-      if (!IsDate(Date)) throw EUsageError(Arg + " " + Date + " is not a date YYYYMMDD");
-      (Arg == "--from" ? Options.DateBegin : Options.DateEnd) = Date;
-    } else if (Arg == "--approval") Options.Approval = Line.Value("approved, unapproved, void or all");
-    else if (Arg == "--work-kind") Options.WorkKind = Line.Value("inhouse, outsourced or all");
-    else if (Arg == "--format") Options.Format = Line.Value("a format name");
-    else if (Arg == "--kind") Kind = Line.Value("bmp, jpg, gif or pdf");
+    if (Options.ParseOption(Line)) continue;
+    if (Arg == "--kind") Kind = Line.Value("bmp, jpg, gif or pdf");
     else if (Arg == "--resolution") {
       const std::string Dpi = Line.Value("dots per inch");
       if (!TryStrToInt(Dpi, Options.Resolution) || Options.Resolution < 1 || Options.Resolution > 1200)
@@ -132,34 +80,11 @@ THostExportOptions THostExportOptions::Parse(const std::vector<std::string>& Arg
     else if (Arg == "--prefix") Options.Prefix = Line.Value("the start of the file names");
     else Line.Unknown("unexpected argument");
   }
-  Options.Document = Choice(Document, {{"order", "0"}, {"work", "1"}}, "--document") == "0" ? dkOrders : dkWorkOrders;
-  Options.Kind = std::stoi(Choice(Kind, {{"bmp", "0"}, {"jpg", "1"}, {"gif", "2"}, {"pdf", "3"}}, "--kind"));
-  Choice(Options.Approval, {{"approved", ""}, {"unapproved", ""}, {"void", ""}, {"all", ""}}, "--approval");
-  Choice(Options.WorkKind, {{"inhouse", ""}, {"outsourced", ""}, {"all", ""}}, "--work-kind");
+  Options.Kind = std::stoi(HostChoice(Kind, {{"bmp", "0"}, {"jpg", "1"}, {"gif", "2"}, {"pdf", "3"}}, "--kind"));
   if (Options.Folder.empty()) throw EUsageError("export needs --output FOLDER");
   if (Options.Prefix.find('/') != std::string::npos) throw EUsageError("--prefix " + Options.Prefix + " names a folder");
-  if (!Options.NumberList.empty() && !Options.NumberBegin.empty())
-    throw EUsageError("--numbers and --numbers-list exclude each other");
+  Options.Check();
   return Options;
-}
-
-Variant THostExportOptions::Conditions() const {
-  Variant Numbers;
-  if (!NumberList.empty()) {
-    std::vector<Variant> Rows{Variant(ListMarker)};
-    for (const std::string& Number : NumberList) Rows.emplace_back(StoredNumber(Number));
-    Numbers = VarArrayOf(Rows);
-  } else {
-    Numbers = VarArrayOf({RangeMarker, StoredNumber(NumberBegin), StoredNumber(NumberEnd)});
-  }
-  const bool Swap = !DateBegin.empty() && !DateEnd.empty() && DateBegin > DateEnd;
-  const Variant Dates = VarArrayOf({RangeMarker, Swap ? DateEnd : DateBegin, Swap ? DateBegin : DateEnd});
-  const std::string ApprovalValue =
-      Choice(Approval, {{"approved", "='Y' "}, {"unapproved", "='N' "}, {"void", "='V' "}, {"all", ""}}, "--approval");
-  if (Document == dkOrders) return VarArrayOf({Format, Numbers, Dates, ApprovalValue});
-  const std::string KindValue =
-      Choice(WorkKind, {{"inhouse", "='1' "}, {"outsourced", "='2' "}, {"all", " IN ('1','2') "}}, "--work-kind");
-  return VarArrayOf({Format, KindValue, Numbers, Dates, ApprovalValue});
 }
 
 int RunHostExport(const THostExportOptions& Options, THostShell& Shell, THostReport& Report, bool Json,

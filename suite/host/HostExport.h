@@ -6,21 +6,12 @@
 #include <string>
 #include <vector>
 
-#include "Variant.h"
+#include "HostConditions.h"
 
 class THostReport;
 class THostShell;
 
-struct THostExportOptions {
-  enum TDocument { dkOrders, dkWorkOrders };
-  TDocument Document = dkOrders;
-  // Order or work-order numbers "2201-20240001": a range or a list.
-  std::string NumberBegin, NumberEnd;
-  std::vector<std::string> NumberList;
-  std::string DateBegin, DateEnd;  // YYYYMMDD, empty for open
-  std::string Approval = "all";    // approved, unapproved, void, all
-  std::string WorkKind = "all";    // inhouse, outsourced, all
-  std::string Format;              // print format name; empty keeps the form's
+struct THostExportOptions : THostConditions {
   int Kind = 0;                    // 0 bmp, 1 jpg, 2 gif, 3 pdf
   int Resolution = 96;
   std::string Folder;
@@ -28,10 +19,6 @@ struct THostExportOptions {
 
   // The options after "export"; EUsageError names a wrong one.
   static THostExportOptions Parse(const std::vector<std::string>& Arguments);
-  // [format name, condition value 1, ...] in the order of the report's
-  // conditions for the document kind: orders (numbers, dates, approval),
-  // work orders (kind, numbers, dates, approval).
-  Variant Conditions() const;
 };
 
 // Runs the export on an initialised shell; 0 when every page was written,

@@ -7,6 +7,7 @@
 #include "HostDialogs.h"
 #include "HostExport.h"
 #include "HostOptions.h"
+#include "HostPreview.h"
 #include "HostReport.h"
 #include "HostScript.h"
 #include "HostShell.h"
@@ -45,8 +46,10 @@ int Run(const THostOptions& Options, const THostConfiguration& Configuration) {
                   4);
     }
     shell.ReportFormInfo();
-    if (Options.Command == "export") {
-      const int status = RunHostExport(Options.Export, shell, report, Options.Json, dialogs.Texts());
+    if (Options.Command == "export" || Options.Command == "preview" || Options.Command == "print") {
+      const int status = Options.Command == "export"
+                             ? RunHostExport(Options.Export, shell, report, Options.Json, dialogs.Texts())
+                             : RunHostPrint(Options.Print, shell, report, Options.Json, dialogs);
       shell.ProcessMessages();
       shell.Free();
       return status;

@@ -9,10 +9,12 @@
 #include "WorkCenter.h"
 
 const char* const HostUsage =
-    "usage: erp-host [--module PATH] [--config FILE] [--json] init | script FILE | export OPTIONS\n";
+    "usage: erp-host [--module PATH] [--config FILE] [--json] init | script FILE | export OPTIONS\n"
+    "                | preview OPTIONS | print OPTIONS\n";
 
 const char* const HostHelp =
     R"help(usage: erp-host [--module PATH] [--config FILE] [--json] init | script FILE | export OPTIONS
+                | preview OPTIONS | print OPTIONS
 
 Plays the ERP client shell: loads a report module, hands it the session of a
 host configuration and reports every notification, operation result and dialog
@@ -41,6 +43,19 @@ Commands:
     --output FOLDER             where the files go (made when missing)
     --prefix TEXT               file names start with it (default page_)
                        erp-host export --kind pdf --from 20240101 --output /tmp/out
+  preview OPTIONS    run the report as the form's Preview button does and
+                     close the preview window again (Execute action 6 with
+                     the condition options of export above, from --document
+                     to --format; action 5, the form's own conditions,
+                     without any of them):
+    --snapshot FILE.png         a picture of the preview window showing
+                                the first page
+                       erp-host preview --from 20240301 --to 20240331 --snapshot /tmp/p.png
+  print OPTIONS      print the report without the user, as the form's Print
+                     button does (Execute action 6 or 5 as for preview):
+    --printer NAME              the CUPS printer (default: the default one)
+    --copies N                  copies, each a print job of its own (default 1)
+                       erp-host print --from 20240101 --to 20240131 --printer office
 
 Options:
   --module PATH      the report module to load (default: KESR52C.so beside
@@ -64,8 +79,8 @@ Environment:
 Exit status: 0 done; 1 a wrong command line, a missing file or a failed
 script; 2 the module cannot be loaded or has no GetController; 3 the module
 raised an error to the host; 4 the module could not initialise (Initialize
-answered -1); 5 the export wrote no file or stopped on a page (the reason is
-the module's last message).
+answered -1); 5 the export wrote no file or stopped on a page, or the
+preview or print did not run (the reason is the module's last message).
 )help";
 
 THostOptions THostOptions::Parse(const std::vector<std::string>& Arguments) {
@@ -85,19 +100,21 @@ THostOptions THostOptions::Parse(const std::vector<std::string>& Arguments) {
       throw EUsageError("unexpected argument " + arg + " after the command " + options.Command);
     else if (arg == "init") options.Command = arg;
     else if (arg == "script") options.Command = arg, options.ScriptFile = line.Value("a file of user actions");
-    else if (arg == "export") {
+    else if (arg == "export" || arg == "preview" || arg == "print") {
       options.Command = arg;
-      std::vector<std::string> exportArguments;
+      std::vector<std::string> commandArguments;
       while (line.Next()) {
         if (line.Current() == "--json") options.Json = true;
-        else exportArguments.push_back(line.Current());
+        else commandArguments.push_back(line.Current());
       }
-      options.Export = THostExportOptions::Parse(exportArguments);
+      if (arg == "export") options.Export = THostExportOptions::Parse(commandArguments);
+      else options.Print = THostPrintOptions::Parse(arg == "preview", commandArguments);
       break;
     }
     else line.Unknown("unknown command");
   }
-  if (options.Command.empty()) throw EUsageError("no command given: init, script FILE or export OPTIONS");
+  if (options.Command.empty())
+    throw EUsageError("no command given: init, script FILE, export OPTIONS, preview OPTIONS or print OPTIONS");
   return options;
 }
 

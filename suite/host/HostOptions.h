@@ -6,6 +6,7 @@
 
 #include "CommandLine.h"
 #include "HostExport.h"
+#include "HostPreview.h"
 
 struct THostConfiguration;
 
@@ -14,9 +15,10 @@ struct THostOptions {
   bool Json = false;
   std::string Module;
   std::string Config;
-  std::string Command;  // "init", "script" or "export"
+  std::string Command;  // "init", "script", "export", "preview" or "print"
   std::string ScriptFile;
   THostExportOptions Export;
+  THostPrintOptions Print;  // preview and print
 
   // EUsageError names a wrong argument. Defaults: the module and the
   // configuration beside the program.

@@ -54,6 +54,29 @@ std::string PgValue(const std::string& v) {
   return out + "'";
 }
 
+// [TLS]: a certificate turns TLS on for connections from other machines
+// unless Mode says otherwise; a mode that encrypts needs the certificate.
+void ReadTls(const TIniFile& ini, TServerConfig& c) {
+  const char* tls = "TLS";
+  const auto path = [&](const char* key) {
+    const std::string text = Value(ini, tls, key, "");
+    if (text.empty()) return text;
+    const std::filesystem::path p(text);
+    return p.is_absolute() ? text : (std::filesystem::path(c.Folder) / p).string();
+  };
+  c.TlsCertificateFile = path("CertificateFile");
+  c.TlsKeyFile = path("KeyFile");
+  std::string mode = Value(ini, tls, "Mode", "");
+  if (mode.empty()) mode = c.TlsCertificateFile.empty() ? "off" : "non-loopback";
+  try {
+    c.TlsMode = TlsModeFromText(mode);
+  } catch (const EConvertError&) {
+    throw EConfigError("OrvaneS.ini: [TLS] Mode=" + mode + " is none of off, non-loopback, all");
+  }
+  if (c.TlsMode != TTlsMode::Off && (c.TlsCertificateFile.empty() || c.TlsKeyFile.empty()))
+    throw EConfigError("OrvaneS.ini: [TLS] Mode=" + mode + " needs CertificateFile and KeyFile");
+}
+
 }  // namespace
 
 std::string EncodeSQLSa(const std::string& password) {
@@ -103,6 +126,13 @@ TServerConfig TServerConfig::Read(const std::string& iniPath) {
   c.ListenPort = Number(ini, listen, "ServerPort", c.ListenPort, 0, 65535);  // 0: any free port
   c.MaxClients = Number(ini, listen, "MaxClients", c.MaxClients, 1, 10000);
   c.ClientIdleTimeOut = Number(ini, listen, "ClientIdleTimeOut", c.ClientIdleTimeOut, 0, 86400 * 7);
+  c.Logins.MaxFailures = Number(ini, listen, "LoginFailures", c.Logins.MaxFailures, 0, 1000);
+  c.Logins.AddressFailures = Number(ini, listen, "LoginAddressFailures", c.Logins.AddressFailures, 0, 100000);
+  c.Logins.Window = std::chrono::seconds(
+      Number(ini, listen, "LoginFailWindow", static_cast<int>(c.Logins.Window.count()), 1, 86400));
+  c.Logins.LockTime = std::chrono::seconds(
+      Number(ini, listen, "LoginLockTime", static_cast<int>(c.Logins.LockTime.count()), 1, 86400));
+  ReadTls(ini, c);
   if (c.DbName.empty()) throw EConfigError("OrvaneS.ini: MainDBName is empty");
   return c;
 }

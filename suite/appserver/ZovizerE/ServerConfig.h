@@ -15,8 +15,18 @@
 //   ServerPort=211
 //   MaxClients=100                   connections served at once; more are refused
 //   ClientIdleTimeOut=1800           seconds a connection may wait between calls (0: no limit)
+//   LoginFailures=5                  failed logins for a user (0: never locked) or
+//   LoginAddressFailures=20          from an address (0: never) that lock it out when
+//   LoginFailWindow=300              they fall within these seconds,
+//   LoginLockTime=300                for these seconds
+//   [TLS]
+//   CertificateFile=server.pem       certificate chain (PEM), relative to the ini
+//   KeyFile=server.key               its private key (PEM)
+//   Mode=off | non-loopback | all    encrypted connections; non-loopback when a certificate is set
 #include "DatabasePool.h"
 #include "DemoData.h"
+#include "LoginThrottle.h"
+#include "RemoteTls.h"
 
 #include <memory>
 #include <string>
@@ -39,6 +49,9 @@ struct TServerConfig {
   int ListenPort = 211;
   int MaxClients = 100;
   int ClientIdleTimeOut = 1800;
+  TLoginThrottleLimits Logins;
+  TTlsMode TlsMode = TTlsMode::Off;
+  std::string TlsCertificateFile, TlsKeyFile;
   std::string Folder;  // folder of the ini file; relative paths start here
 
   // A missing file gives the defaults (SQLite beside the file); an

@@ -17,6 +17,10 @@ public:
   static constexpr const char* ProgId = "ZovizerE.Class1";
   // Stops the running statement; the session answers nothing more.
   void CancelCall() noexcept override { FService.Database().Cancel(); }
+  // Logins count against the daemon's shared throttle, as from address.
+  void LimitLogins(std::shared_ptr<Appserver::TLoginThrottle> throttle, std::string address) {
+    FService.LimitLogins(std::move(throttle), std::move(address));
+  }
 
 private:
   void AddMembers();

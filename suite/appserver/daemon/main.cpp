@@ -24,9 +24,17 @@ int Serve(const TDaemonOptions& Options) {
   limits.MaxConnections = config.MaxClients;
   limits.IdleTimeout = std::chrono::seconds(config.ClientIdleTimeOut);
   limits.ReservedDescriptors = 32 + 4 * config.Sessions;  // a SQLite session holds up to three files
-  TRemoteServer server(config.ListenAddress, Options.Port ? Options.Port : config.ListenPort,
-                       [pool, sqlType = config.SqlType] { return std::make_shared<TZovizerServer>(pool->NewClient(), sqlType, true); },
-                       limits);
+  TRemoteServerTls tls{config.TlsMode, nullptr};
+  if (tls.Mode != TTlsMode::Off) tls.Server = std::make_shared<TTlsServer>(config.TlsCertificateFile, config.TlsKeyFile);
+  const auto throttle = std::make_shared<Appserver::TLoginThrottle>(config.Logins);
+  TRemoteServer server(
+      config.ListenAddress, Options.Port ? Options.Port : config.ListenPort,
+      [pool, throttle, sqlType = config.SqlType](const std::string& peer) {
+        auto session = std::make_shared<TZovizerServer>(pool->NewClient(), sqlType, true);
+        session->LimitLogins(throttle, peer);
+        return session;
+      },
+      limits, tls);
   gServer = &server;
   struct sigaction action {};
   action.sa_handler = OnSignal;

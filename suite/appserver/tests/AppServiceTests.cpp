@@ -102,7 +102,7 @@ TEST_P(TAppServiceTest, LoginProvesTheUserAndConnectKeepsToHim) {
   const std::vector<std::function<void()>> beforeConnect = {
       [&] { s.GetSysInfo("DEMOA"); }, [&] { s.QueryNamed("ADMMB", "01", {"KESR52"}); },
       [&] { s.PowerData(); }, [&] { s.SimpleSql("SELECT COUNT(*) FROM CMSML"); },
-      [&] { s.GetBlobField("TfrmKesr52Fmt", "标准格式"); }};
+      [&] { s.GetBlobField("TfrmKesr52Fmt", "标准格式"); }, [&] { s.SQLType(); }};
   for (const auto& call : beforeConnect) EXPECT_THROW(call(), EAppServerError);
   EXPECT_THROW(s.Connect({"KESR52", "DS", "DEMOA", "DEMO", "COPTC"}), EAppServerError);  // no login yet
   const std::vector<std::vector<std::string>> refused = {

@@ -5,6 +5,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <stdexcept>
@@ -14,8 +15,11 @@ TDaemon::TDaemon(const std::vector<std::string>& ini, const std::vector<std::str
   if (!mkdtemp(pattern)) throw std::runtime_error("cannot create a temporary folder");
   FDir = pattern;
   {
-    // The listen settings join the profile's own [DBPasswordCtrl] section, if it has one.
-    const std::string listen = "ComputerName=127.0.0.1\r\nServerPort=0\r\n";
+    // The listen settings join the profile's own [DBPasswordCtrl] section, if
+    // it has one; the address is the profile's when it names one.
+    const bool ownAddress =
+        std::any_of(ini.begin(), ini.end(), [](const std::string& line) { return line.rfind("ComputerName=", 0) == 0; });
+    const std::string listen = std::string(ownAddress ? "" : "ComputerName=127.0.0.1\r\n") + "ServerPort=0\r\n";
     std::ofstream out(FDir + "/OrvaneS.ini");
     bool placed = false;
     for (const auto& line : ini) {

@@ -6,7 +6,8 @@
 
 class TDaemon {
 public:
-  // ini: the lines of OrvaneS.ini (without the listen settings);
+  // ini: the lines of OrvaneS.ini (without the port; the address is 127.0.0.1
+  // unless a ComputerName line gives one);
   // arguments: more for the command line; fileLimit: the program's limit of
   // open descriptors (0: the test's own).
   explicit TDaemon(const std::vector<std::string>& ini, const std::vector<std::string>& arguments = {},

@@ -63,9 +63,14 @@ Variant Client(int port) {
   return Variant(std::make_shared<TRemoteObject>("127.0.0.1", port, std::vector<std::string>{"Login", "Connect"}));
 }
 
-Variant ConnectedClient(int port) {
+Variant LoggedInClient(int port) {
   Variant s = Client(port);
   OleCall(s, "Login", {kLogin[0]});
+  return s;
+}
+
+Variant ConnectedClient(int port) {
+  Variant s = LoggedInClient(port);
   OleCall(s, "Connect", {VarArrayOf({"KESR52", "DS", "DEMOA", "DEMO", "COPTC"})});
   return s;
 }
@@ -94,15 +99,16 @@ bool Eventually(const std::function<bool()>& done, std::chrono::milliseconds wit
 
 TEST(DaemonLimits, RefusesClientsBeyondTheLimitWithAClearErrorAndServesThemLater) {
   TDaemon daemon(Profile(TBackendKind::Sqlite, {"[DBPasswordCtrl]", "MaxClients=2"}));
-  Variant first = Client(daemon.Port()), second = Client(daemon.Port());
+  Variant first = LoggedInClient(daemon.Port()), second = LoggedInClient(daemon.Port());
   EXPECT_EQ(OleGetProperty(first, "SQLType").AsInteger(), 0);
   EXPECT_EQ(OleGetProperty(second, "SQLType").AsInteger(), 0);
   Variant third = Client(daemon.Port());
-  EXPECT_EQ(ErrorTextOf<Exception>([&] { OleGetProperty(third, "SQLType"); }),
+  EXPECT_EQ(ErrorTextOf<Exception>([&] { OleCall(third, "Login", {kLogin[0]}); }),
             "The application server already serves its limit of 2 connections; try again later");
   first = Unassigned();  // a place comes free; the refused client's next call gets it
   EXPECT_TRUE(Eventually([&] {
     try {
+      OleCall(third, "Login", {kLogin[0]});
       return OleGetProperty(third, "SQLType").AsInteger() == 0;
     } catch (const Exception&) {
       return false;
@@ -268,14 +274,13 @@ TEST(DaemonLimits, KeepsServingAtTheDescriptorLimit) {
   EXPECT_GT(told, 0);
   // The clients it took are served.
   std::string reply;
-  TVarArgs none;
-  WriteRemoteFrame(peers[0], EncodeRemoteCall("SQLType", TInvokeKind::PropertyGet, none));
+  WriteRemoteFrame(peers[0], EncodeRemoteCall("Login", TInvokeKind::Method, kLogin));
   ASSERT_TRUE(ReadRemoteFrame(peers[0], reply));
   EXPECT_TRUE(DecodeRemoteReply(reply).Ok);
   for (int s : peers) close(s);
   EXPECT_TRUE(Eventually([&] {
     try {
-      return OleGetProperty(Client(daemon.Port()), "SQLType").AsInteger() == 0;
+      return OleGetProperty(LoggedInClient(daemon.Port()), "SQLType").AsInteger() == 0;
     } catch (const Exception&) {
       return false;
     }

@@ -329,7 +329,7 @@ TEST(Daemon, RefusesMalformedFramesAndKeepsServing) {
   TVarArgs none;
   WriteRemoteFrame(s, EncodeRemoteCall("SQLType", TInvokeKind::PropertyGet, none));
   ASSERT_TRUE(ReadRemoteFrame(s, reply));
-  EXPECT_EQ(DecodeRemoteReply(reply).Result.AsInteger(), 0);
+  EXPECT_EQ(DecodeRemoteReply(reply).ErrorMessage, "SQLType: log in first");
   WriteRemoteFrame(s, EncodeRemoteCall("NoSuchMember", TInvokeKind::Method, none));
   ASSERT_TRUE(ReadRemoteFrame(s, reply));
   EXPECT_NE(DecodeRemoteReply(reply).ErrorMessage.find("NoSuchMember"), std::string::npos);
@@ -369,6 +369,9 @@ long ResidentKiB(int pid) {
 // message and send little cost the daemon little.
 TEST(Daemon, AnnouncedMessagesCostOnlyTheBytesThatArrive) {
   TDaemon& daemon = SharedDaemon();
+  // A session logged in first: its database pages are not what is measured.
+  Variant server(std::make_shared<TRemoteObject>("127.0.0.1", daemon.Port()));
+  LogIn(server, "DS");
   const long before = ResidentKiB(daemon.Pid());
   std::vector<int> peers;
   for (int i = 0; i < 16; ++i) {
@@ -380,15 +383,14 @@ TEST(Daemon, AnnouncedMessagesCostOnlyTheBytesThatArrive) {
     ASSERT_EQ(write(s, std::string(1000, 'x').data(), 1000), 1000);
     peers.push_back(s);
   }
-  // One ordinary call on a fresh connection is answered after all of them.
-  Variant server(std::make_shared<TRemoteObject>("127.0.0.1", daemon.Port()));
+  // One ordinary call is answered after all of them.
   EXPECT_EQ(OleGetProperty(server, "SQLType").AsInteger(), 0);
   EXPECT_LT(ResidentKiB(daemon.Pid()) - before, 64 * 1024);
   for (int s : peers) close(s);
 }
 
-// Over the network nothing but the dialect is answered before a login, and a
-// login opens only its own user's session.
+// Over the network nothing is answered before a login, not even the
+// dialect, and a login opens only its own user's session.
 TEST(Daemon, ClientsProveWhoTheyAreBeforeAnyCall) {
   Variant s(std::make_shared<TRemoteObject>("127.0.0.1", SharedDaemon().Port()));
   Variant company = "DEMOA", table = "ADMMB", key = "01", source = "DEMO", params = VarArrayOf({"KESR52"}), result;
@@ -398,6 +400,7 @@ TEST(Daemon, ClientsProveWhoTheyAreBeforeAnyCall) {
       {"PowerData", [&] { OleCall(s, "PowerData"); }},
       {"DataRequest", [&] { OleCall(s, "DataRequest", {"Provider1", "SELECT TC001 FROM $$COPTC"}); }},
       {"Connect", [&] { OleCall(s, "Connect", {VarArrayOf({"KESR52", "DS", "DEMOA", "DEMO", "COPTC"})}); }},
+      {"SQLType", [&] { OleGetProperty(s, "SQLType"); }},
   };
   for (const auto& [name, call] : calls) EXPECT_THROW(call(), Exception) << name;
   EXPECT_NE(ErrorTextOf<Exception>([&] { OleCall(s, "Login", {VarArrayOf({"DS", "DEMOA", "u001"})}); }).find("login refused"),
@@ -430,6 +433,7 @@ TEST(Daemon, ErrorRepliesAreValidUtf8) {
 TEST(Daemon, StopsGracefullyOnSigterm) {
   TDaemon daemon({"[DBE Setting]", "MainDBType=SQLITE", "MainDBName=" + TestDatabases::SqlitePath()});
   Variant server(std::make_shared<TRemoteObject>("127.0.0.1", daemon.Port()));
+  LogIn(server, "DS");
   EXPECT_EQ(OleGetProperty(server, "SQLType").AsInteger(), 0);
   EXPECT_EQ(daemon.Stop(), 0);
   EXPECT_NE(daemon.Output().find("appserver stopped"), std::string::npos);

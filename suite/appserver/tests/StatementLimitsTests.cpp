@@ -71,6 +71,40 @@ TEST_P(TStatementLimits, CancelStopsTheRunningStatementFromAnotherThread) {
   EXPECT_THROW(db->Query("SELECT 1", {}), EStatementStopped);
 }
 
+// A write that waits for another session's lock on the SQLite file is
+// stopped the same way, by cancel and by the time limit, long before the
+// wait for the lock would give up.
+TEST(TSqliteLockWait, CancelAndTheTimeLimitEndTheWaitForALock) {
+  TTempDir dir;
+  const std::string path = dir.Path() + "locked.db";
+  TSqliteDatabase holder(path);
+  holder.ExecuteScript("CREATE TABLE T (A INT)");
+  holder.Begin();
+  holder.Execute("INSERT INTO T (A) VALUES (1)", {});
+  struct TCase {
+    std::chrono::milliseconds Limit;
+    bool Cancel;
+    std::string Error;
+  };
+  for (const TCase& c : {TCase{0ms, true, "the statement was cancelled: its client went away or the server is stopping"},
+                         TCase{300ms, false, "the statement ran longer than the server's limit of 0.3 s and was "
+                                             "stopped; narrow the conditions"}}) {
+    TSqliteDatabase waiting(path, c.Limit);
+    std::string error;
+    const auto start = std::chrono::steady_clock::now();
+    std::thread writer([&] {
+      error = ErrorTextOf<EStatementStopped>([&] { waiting.Execute("INSERT INTO T (A) VALUES (2)", {}); });
+    });
+    std::this_thread::sleep_for(300ms);
+    if (c.Cancel) waiting.Cancel();
+    writer.join();
+    EXPECT_EQ(error, c.Error);
+    EXPECT_LT(SecondsSince(start), 2);
+  }
+  holder.Commit();
+  EXPECT_EQ(DbValueText(holder.Query("SELECT COUNT(*) FROM T", {}).Rows.at(0).at(0)), "1");
+}
+
 INSTANTIATE_TEST_SUITE_P(Backends, TStatementLimits, ::testing::Values(TBackendKind::Sqlite, TBackendKind::Postgres),
                          [](const auto& info) { return info.param == TBackendKind::Sqlite ? "Sqlite" : "Postgres"; });
 

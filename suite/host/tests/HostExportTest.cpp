@@ -8,38 +8,17 @@
 #include <set>
 #include <sstream>
 
+#include "HostInstallation.h"
 #include "PictureInfo.h"
-#include "RunProgram.h"
-#include "TempDir.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 
-const std::string Bin = KESR_OUTPUT_DIR;
-
-// A client installation of its own (the demo client profile and the built
-// picture library in C_ZNBIN), the demo server in process, and a folder for
-// the files.
+// The export test module on an installation of the test's own, and a folder for the files.
 class HostExportTest : public ::testing::Test {
 protected:
-  void SetUp() override {
-    const std::string Client = Dir.Path() + "client/";
-    fs::copy(std::string(KESR_SOURCE_DIR) + "/data/config", Client, fs::copy_options::recursive);
-    fs::remove_all(Client + "C_ZNBIN");
-    fs::create_directories(Client + "C_ZNBIN");
-    fs::create_symlink(Bin + "/C_ZNBIN/ZNBmpToFile.so", Client + "C_ZNBIN/ZNBmpToFile.so");
-    std::ofstream(Dir.Path() + "registry") << "[HKEY_LOCAL_MACHINE\\Software\\ZNT\\Orvane]\nClientPath=" << Client
-                                           << "\nServerPath=" << KESR_SOURCE_DIR << "/data/appserver/\n"
-                                           << "[HKEY_CLASSES_ROOT\\ZovizerE.Class1]\nInprocServer=ZovizerE.dll\n";
-    std::ofstream(Dir.Path() + "OrvaneS.ini") << "[DBE Setting]\nMainDBType=SQLITE\nMainDBName=erp.db\nDemoOrders=5\n";
-  }
-
-  TProgramRun Export(const std::string& Arguments) const {
-    return RunProgram("KESR_REGISTRY=" + Dir.Path() + "registry KESR_APPSERVER_INI=" + Dir.Path() + "OrvaneS.ini " +
-                      Bin + "/erp-host --config " + KESR_SOURCE_DIR + "/data/host/erp-host.ini --module " + Bin +
-                      "/TESTEXC.so " + Arguments + " </dev/null");
-  }
+  TProgramRun Export(const std::string& Arguments) const { return Installation.Host("TESTEXC.so", Arguments); }
 
   std::set<std::string> Written() const {
     std::set<std::string> Names;
@@ -56,8 +35,8 @@ protected:
     return Lines;
   }
 
-  TTempDir Dir;
-  const std::string Out = Dir.Path() + "out";
+  THostInstallation Installation;
+  const std::string Out = Installation.Dir.Path() + "out";
 };
 
 TEST_F(HostExportTest, ListedOrdersBecomeJpgFilesFollowedAsJsonPages) {
@@ -108,7 +87,7 @@ TEST_F(HostExportTest, FailuresEndWithAOneLineReasonAndANonZeroStatus) {
 }
 
 TEST_F(HostExportTest, WithTheServerDownTheModuleCannotInitialiseAndNothingIsWritten) {
-  std::ofstream(Dir.Path() + "registry") << "";
+  std::ofstream(Installation.Dir.Path() + "registry") << "";
   const TProgramRun Run = Export("export --output " + Out);
   EXPECT_EQ(Run.Status, 4) << Run.Out << Run.Err;
   EXPECT_EQ(Run.Err.rfind("erp-host: the module could not initialise (Initialize answered -1): 无法连接应用服务器", 0), 0u) << Run.Err;

@@ -237,7 +237,7 @@ TEST(ErpHost, RefusesWrongArgumentsAndMissingFilesBeforeItStarts) {
     std::string Arguments, Environment, Message;
   };
   const Case cases[] = {
-      {"", "", "no command given: init, script FILE or export OPTIONS"},
+      {"", "", "no command given: init, script FILE, export OPTIONS, preview OPTIONS or print OPTIONS"},
       {"frobnicate", "", "unknown command frobnicate"},
       {"--frobnicate init", "", "unknown option --frobnicate"},
       {"init init", "", "unexpected argument init after the command init"},
