@@ -119,30 +119,6 @@ void TCanvas::PutPixel(int x, int y, TColor rgb) {
   if (Visible().Contains(x, y)) FTarget->SetPixel(x, y, rgb);
 }
 
-// BlendPixel along a run of blue-green-red bytes, alpha from coverage.
-static void BlendRow24(std::uint8_t* bytes, const std::uint8_t* coverage, int count, TColor rgb) {
-  const int channel[3] = {GetBValue(rgb), GetGValue(rgb), GetRValue(rgb)};
-  for (int i = 0; i < count; ++i, bytes += 3) {
-    const int alpha = coverage[i];
-    if (alpha == 0) continue;
-    for (int k = 0; k < 3; ++k)
-      bytes[k] = static_cast<std::uint8_t>(alpha >= 255 ? channel[k]
-                                                         : (channel[k] * alpha + bytes[k] * (255 - alpha) + 127) / 255);
-  }
-}
-
-void TCanvas::BlendPixel(int x, int y, TColor rgb, int alpha) {
-  if (alpha <= 0) return;
-  if (alpha >= 255) {
-    FTarget->SetPixel(x, y, rgb);
-    return;
-  }
-  TColor d = FTarget->GetPixel(x, y);
-  auto mix = [alpha](int s, int t) { return (s * alpha + t * (255 - alpha) + 127) / 255; };
-  FTarget->SetPixel(x, y, RGBColor(mix(GetRValue(rgb), GetRValue(d)), mix(GetGValue(rgb), GetGValue(d)),
-                                   mix(GetBValue(rgb), GetBValue(d))));
-}
-
 TColor TCanvas::Pixel(int x, int y) const { return FTarget->GetPixel(x, y); }
 
 void TCanvas::SetPixel(int x, int y, TColor color) { PutPixel(x, y, ColorToRGB(color)); }
@@ -265,22 +241,14 @@ void TCanvas::DrawTextLine(int x, int y, std::string_view text, const TRect& cli
   const TRect visible = IntersectRect(clip, Visible());
   if (visible.IsEmpty()) return;
   const int baseline = y + metrics.Ascent;
-  // Glyphs are blended into 24-bit rows in place (the page pictures' format).
-  const bool direct = FTarget->PixelFormat() == pf24bit;
   for (const TPlacedGlyph& g : shaped.Glyphs) {
     const TGlyphImage& img = *g.Image;
     const int left = x + g.X + img.Left, top = baseline + g.Y - img.Top;
     const int r0 = std::max(0, visible.Top - top), r1 = std::min(img.Height, visible.Bottom - top);
     const int c0 = std::max(0, visible.Left - left), c1 = std::min(img.Width, visible.Right - left);
-    for (int r = r0; r < r1; ++r) {
-      const std::uint8_t* cov = img.Coverage.data() + static_cast<std::size_t>(r) * img.Pitch;
-      if (direct) {
-        BlendRow24(FTarget->ScanLine(top + r) + static_cast<std::size_t>(left + c0) * 3, cov + c0, c1 - c0, color);
-        continue;
-      }
-      for (int c = c0; c < c1; ++c)
-        if (cov[c]) BlendPixel(left + c, top + r, color, cov[c]);
-    }
+    for (int r = r0; r < r1 && c0 < c1; ++r)
+      FTarget->BlendSpan(top + r, left + c0, img.Coverage.data() + static_cast<std::size_t>(r) * img.Pitch + c0, c1 - c0,
+                         color);
   }
   auto line = [&](int lineTop) {
     FillArea(IntersectRect({x, lineTop, x + shaped.Width, lineTop + metrics.LineThickness}, visible), color);
