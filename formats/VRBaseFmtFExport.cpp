@@ -13,6 +13,7 @@
 #include <thread>
 
 #include "Bitmap.h"
+#include "Canvas.h"
 #include "CodePage.h"
 #include "DateTime.h"
 #include "Dialogs.h"
@@ -112,8 +113,12 @@ std::unique_ptr<TBitmap> TfrmVRBaseFmt::DrawPagePicture(const TPagePictureGeomet
   // BMP files keep the 16-bit pixels of the export; the encoders read 24 bits,
   // so the other kinds are drawn in that format directly.
   auto Bitmap = std::make_unique<TBitmap>(std::max(1, Geometry.Width), std::max(1, Geometry.Height),
-                                          Kind == 0 ? pf16bit : pf24bit, 0xFFFFFF);
-  DrawPage(Page, *Bitmap->Canvas(), Geometry.Target, FDrawCache.get());
+                                          Kind == 0 ? pf16bit : pf24bit);
+  TCanvas& Canvas = *Bitmap->Canvas();
+  Canvas.Brush().SetStyle(bsSolid);
+  Canvas.Brush().SetColor(0xFFFFFF);
+  Canvas.FillRect(Rect(0, 0, Bitmap->Width(), Bitmap->Height()));
+  DrawPage(Page, Canvas, Geometry.Target, FDrawCache.get());
   return Bitmap;
 }
 

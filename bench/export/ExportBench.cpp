@@ -186,8 +186,11 @@ void BM_DrawAgainstJpegEncode(benchmark::State& State) {
   const TPageContent& Page = Run.Form->QuickRep1->PageStore().Page(1);
   // As an export draws a page after the first: the pictures already scaled.
   auto DrawOnce = [&] {
-    auto Bitmap = std::make_unique<TBitmap>(Geometry.Width, Geometry.Height, pf24bit, 0xFFFFFF);
-    DrawPage(Page, *Bitmap->Canvas(), Geometry.Target, &Cache);
+    auto Bitmap = std::make_unique<TBitmap>(Geometry.Width, Geometry.Height, pf24bit);
+    TCanvas& Canvas = *Bitmap->Canvas();
+    Canvas.Brush().SetColor(0xFFFFFF);
+    Canvas.FillRect(Rect(0, 0, Geometry.Width, Geometry.Height));
+    DrawPage(Page, Canvas, Geometry.Target, &Cache);
     return Bitmap;
   };
   std::unique_ptr<TBitmap> Bitmap = DrawOnce();

@@ -77,34 +77,11 @@ int TBitmap::StrideFor(int width, TPixelFormat format) const {
   return static_cast<int>(((bits + 31) / 32) * 4);
 }
 
-TBitmap::TBitmap(int width, int height, TPixelFormat format, TColor background) {
-  FFormat = format;
-  FPalette = DefaultPalette(format);
-  width = std::max(width, 0);
-  height = std::max(height, 0);
-  // A colour whose pixel is one byte repeated (white, black, greys) fills
-  // the pixels as they are allocated; others are painted row by row.
-  std::uint8_t pixel[4] = {};
-  EncodePixel(pixel, 0, ColorToRGB(background));
-  const int bytes = BitsPerPixel() / 8;
-  const bool repeated = bytes > 0 && std::all_of(pixel + 1, pixel + bytes, [&pixel](std::uint8_t b) { return b == pixel[0]; });
-  Allocate(width, height, format, FBits, repeated ? pixel[0] : 0);
-  FWidth = width;
-  FHeight = height;
-  FStride = StrideFor(width, format);
-  const std::size_t used = static_cast<std::size_t>(width) * bytes;
-  for (int y = 0; y < height; ++y) {
-    if (!repeated) FillSpan(y, 0, width, background);
-    else if (used < static_cast<std::size_t>(FStride)) std::memset(ScanLine(y) + used, 0, FStride - used);  // row padding stays zero
-  }
-}
-
-void TBitmap::Allocate(int width, int height, TPixelFormat format, std::vector<std::uint8_t>& bits,
-                       std::uint8_t fill) const {
+void TBitmap::Allocate(int width, int height, TPixelFormat format, std::vector<std::uint8_t>& bits) const {
   if (width < 0 || height < 0 || static_cast<long long>(width) * height * 4 > MaxPixelBytes)
     throw EOutOfResources("Bitmap of " + std::to_string(width) + " x " + std::to_string(height) +
                           " pixels is too large");
-  bits.assign(static_cast<std::size_t>(StrideFor(width, format)) * height, fill);
+  bits.assign(static_cast<std::size_t>(StrideFor(width, format)) * height, 0);
 }
 
 void TBitmap::SetSize(int width, int height) {
@@ -273,52 +250,6 @@ void TBitmap::FillSpan(int row, int firstColumn, int count, TColor color) {
   // Doubles the filled part until the span is full.
   for (std::size_t filled = bytes; filled < total; filled *= 2)
     std::memcpy(p + filled, p, std::min(filled, total - filled));
-}
-
-namespace {
-
-int Mix(int source, int target, int alpha) { return (source * alpha + target * (255 - alpha) + 127) / 255; }
-
-}  // namespace
-
-void TBitmap::BlendSpan(int row, int firstColumn, const std::uint8_t* coverage, int count, TColor rgb) {
-  std::uint8_t* line = ScanLine(row);
-  if (firstColumn < 0 || count < 0 || firstColumn + count > FWidth) throw EInvalidGraphic("Span outside the row");
-  const int r = GetRValue(rgb), g = GetGValue(rgb), b = GetBValue(rgb);
-  // Text lands on 24-bit pages (pictures) and 16-bit ones (BMP files): their
-  // bytes are mixed in place; other formats go through whole pixels.
-  if (FFormat == pf24bit) {
-    for (std::uint8_t* p = line + static_cast<std::size_t>(firstColumn) * 3; count > 0; --count, ++coverage, p += 3) {
-      const int alpha = *coverage;
-      if (alpha == 0) continue;
-      p[0] = static_cast<std::uint8_t>(alpha >= 255 ? b : Mix(b, p[0], alpha));
-      p[1] = static_cast<std::uint8_t>(alpha >= 255 ? g : Mix(g, p[1], alpha));
-      p[2] = static_cast<std::uint8_t>(alpha >= 255 ? r : Mix(r, p[2], alpha));
-    }
-    return;
-  }
-  if (FFormat == pf16bit) {
-    const int solid = ((r >> 3) << 11) | ((g >> 2) << 5) | (b >> 3);
-    for (std::uint8_t* p = line + static_cast<std::size_t>(firstColumn) * 2; count > 0; --count, ++coverage, p += 2) {
-      const int alpha = *coverage;
-      if (alpha == 0) continue;
-      int v = solid;
-      if (alpha < 255) {
-        const int d = p[0] | (p[1] << 8);
-        v = ((Mix(r, Expand5((d >> 11) & 31), alpha) >> 3) << 11) | ((Mix(g, Expand6((d >> 5) & 63), alpha) >> 2) << 5) |
-            (Mix(b, Expand5(d & 31), alpha) >> 3);
-      }
-      p[0] = static_cast<std::uint8_t>(v);
-      p[1] = static_cast<std::uint8_t>(v >> 8);
-    }
-    return;
-  }
-  for (int x = firstColumn; count > 0; --count, ++coverage, ++x) {
-    const int alpha = *coverage;
-    if (alpha == 0) continue;
-    const TColor d = DecodePixel(line, x);
-    EncodePixel(line, x, alpha >= 255 ? rgb : RGBColor(Mix(r, GetRValue(d), alpha), Mix(g, GetGValue(d), alpha), Mix(b, GetBValue(d), alpha)));
-  }
 }
 
 std::uint8_t TBitmap::GetAlpha(int x, int y) const {

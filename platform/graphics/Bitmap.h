@@ -26,9 +26,6 @@ class TBitmap {
 public:
   TBitmap();
   TBitmap(int width, int height, TPixelFormat format = pf24bit);
-  // Every pixel the background colour from the start (a page's paper),
-  // without first clearing the pixels to zero.
-  TBitmap(int width, int height, TPixelFormat format, TColor background);
   ~TBitmap();
   TBitmap(const TBitmap&) = delete;
   TBitmap& operator=(const TBitmap&) = delete;
@@ -64,9 +61,6 @@ public:
   void WriteRow(int row, const TColor* in, int firstColumn, int count);
   // Sets count pixels of a row from firstColumn to one colour (clipped to the row).
   void FillSpan(int row, int firstColumn, int count, TColor color);
-  // Mixes rgb into count pixels of a row from firstColumn, pixel i by
-  // coverage[i] / 255 (anti-aliased glyphs); the span must lie in the row.
-  void BlendSpan(int row, int firstColumn, const std::uint8_t* coverage, int count, TColor rgb);
   std::uint8_t GetAlpha(int x, int y) const;
 
   bool Transparent() const { return FTransparent; }
@@ -92,8 +86,7 @@ public:
   void SaveToStream(std::ostream& stream) const;
 
 private:
-  void Allocate(int width, int height, TPixelFormat format, std::vector<std::uint8_t>& bits,
-                std::uint8_t fill = 0) const;
+  void Allocate(int width, int height, TPixelFormat format, std::vector<std::uint8_t>& bits) const;
   int StrideFor(int width, TPixelFormat format) const;
   int NearestIndex(TColor rgb) const;
   TColor DecodePixel(const std::uint8_t* row, int x) const;

@@ -138,6 +138,7 @@ public:
 private:
   TRect Visible() const;
   void PutPixel(int x, int y, TColor rgb);
+  void BlendPixel(int x, int y, TColor rgb, int alpha);
   void FillArea(const TRect& rect, TColor color);
   void PenDot(int x, int y, TColor rgb);
   void DrawLine(int x0, int y0, int x1, int y1, bool includeEnd);

@@ -182,7 +182,11 @@ std::unique_ptr<TBitmap> RenderPage(const TPageContent& Page, int Dpi, TPixelFor
   if (Dpi < 1) Dpi = 96;
   const int width = std::max(1, static_cast<int>(std::lround(Page.Width * Dpi / 96.0)));
   const int height = std::max(1, static_cast<int>(std::lround(Page.Height * Dpi / 96.0)));
-  auto bitmap = std::make_unique<TBitmap>(width, height, Format, 0xFFFFFF);
-  DrawPage(Page, *bitmap->Canvas(), Rect(0, 0, width, height));
+  auto bitmap = std::make_unique<TBitmap>(width, height, Format);
+  TCanvas& canvas = *bitmap->Canvas();
+  canvas.Brush().SetStyle(bsSolid);
+  canvas.Brush().SetColor(0xFFFFFF);
+  canvas.FillRect(Rect(0, 0, width, height));
+  DrawPage(Page, canvas, Rect(0, 0, width, height));
   return bitmap;
 }

@@ -97,42 +97,6 @@ TEST(Bitmap, ATallBitmapIsSavedWhole) {
   EXPECT_EQ(ReadBinaryFile(path), EncodeBmp(tall));
 }
 
-// A bitmap made with a background equals one cleared and then filled, row
-// padding included, whether the colour's pixel is one repeated byte or not.
-TEST(Bitmap, BackgroundFillsLikeAFilledRectangle) {
-  for (TPixelFormat f : {pf1bit, pf4bit, pf8bit, pf15bit, pf16bit, pf24bit, pf32bit}) {
-    for (TColor c : {clWhite, clRed, RGBColor(128, 128, 128)}) {
-      TBitmap filled(7, 3, f);
-      for (int y = 0; y < 3; ++y) filled.FillSpan(y, 0, 7, c);
-      const TBitmap made(7, 3, f, c);
-      EXPECT_EQ(EncodeBmp(made), EncodeBmp(filled)) << "format " << f << " colour " << c;
-    }
-  }
-}
-
-// Glyph coverage mixes the colour into the pixel as it reads back from the
-// format, then stores the mix in that format: the 16- and 24-bit rows are
-// mixed in place, the others pixel by pixel, all alike.
-TEST(Bitmap, BlendSpanMixesByCoverageInEveryFormat) {
-  const std::uint8_t coverage[] = {0, 1, 64, 128, 200, 254, 255};
-  const TColor ink = RGBColor(200, 30, 90), paper = RGBColor(40, 180, 250);
-  for (TPixelFormat f : {pf8bit, pf15bit, pf16bit, pf24bit, pf32bit}) {
-    TBitmap blended(9, 1, f, paper), expected(9, 1, f, paper);
-    blended.BlendSpan(0, 1, coverage, 7, ink);
-    for (int i = 0; i < 7; ++i) {
-      const int a = coverage[i];
-      const TColor under = expected.GetPixel(i + 1, 0);
-      auto mix = [a](int s, int t) { return (s * a + t * (255 - a) + 127) / 255; };
-      if (a > 0)
-        expected.SetPixel(i + 1, 0, RGBColor(mix(GetRValue(ink), GetRValue(under)), mix(GetGValue(ink), GetGValue(under)),
-                                             mix(GetBValue(ink), GetBValue(under))));
-    }
-    for (int x = 0; x < 9; ++x) EXPECT_EQ(blended.GetPixel(x, 0), expected.GetPixel(x, 0)) << "format " << f << " x " << x;
-  }
-  TBitmap small(4, 1, pf16bit);
-  EXPECT_THROW(small.BlendSpan(0, 2, coverage, 3, ink), EInvalidGraphic);
-}
-
 TEST(Bitmap, FileRowsAreBottomUpAndTopDownFilesLoad) {
   TBitmap bitmap(1, 2, pf24bit);
   bitmap.SetPixel(0, 0, clRed);
