@@ -114,6 +114,17 @@ void TPrintPDF::RecordObject(const std::string& object) {
   ++FObjectCount;
 }
 
+void TPrintPDF::RecordImageObject(int number, std::string& image) {
+  const std::string head = StartObject(number), tail = Eol + Line("endstream") + Line("endobj");
+  FOffsetTotal += static_cast<long long>(head.size() + image.size() + tail.size());
+  FOffsets.push_back(FOffsetTotal);
+  FOutput += head;
+  FOutputParts.push_back(std::move(FOutput));
+  FOutputParts.push_back(std::move(image));
+  FOutput = tail;
+  ++FObjectCount;
+}
+
 void TPrintPDF::BeginDoc() {
   FPageNumber = 1;
   FObjectCount = 0;
@@ -122,6 +133,7 @@ void TPrintPDF::BeginDoc() {
   FContentObjects.clear();
   FFontObjects.clear();
   FOutput.clear();
+  FOutputParts.clear();
   FObject.clear();
   FPageContent.clear();
   FImages.clear();
@@ -179,14 +191,15 @@ void TPrintPDF::DrawImage(int X, int Y, TBitmap* Bitmap) {
   image += Line("/Name /Im" + std::to_string(index));
   image += Line(">>");
   image += Line("stream");
-  std::size_t at = image.size();
+  const std::size_t at = image.size();
   image.resize(at + static_cast<std::size_t>(sampleBytes));
+  auto* out = reinterpret_cast<std::uint8_t*>(image.data() + at);
   for (int y = 0; y < h; ++y) {
-    const std::uint8_t* row = Bitmap->ScanLine(y);
-    for (int x = 0; x < w; ++x, at += 3) {
-      image[at] = static_cast<char>(row[x * 3 + 2]);
-      image[at + 1] = static_cast<char>(row[x * 3 + 1]);
-      image[at + 2] = static_cast<char>(row[x * 3]);
+    const std::uint8_t* in = Bitmap->ScanLine(y);
+    for (const std::uint8_t* end = in + static_cast<std::size_t>(w) * 3; in != end; in += 3, out += 3) {
+      out[0] = in[2];
+      out[1] = in[1];
+      out[2] = in[0];
     }
   }
   FImages.push_back(std::move(image));
@@ -229,10 +242,7 @@ void TPrintPDF::EndDoc() {
   resources += Line(">>") + Line(">>") + Line("endobj");
   RecordObject(resources);
 
-  for (int i = 1; i <= n; ++i) {
-    RecordObject(StartObject(FResourcesObject + i) + FImages[i - 1] + Eol + Line("endstream") + Line("endobj"));
-    std::string().swap(FImages[i - 1]);
-  }
+  for (int i = 1; i <= n; ++i) RecordImageObject(FResourcesObject + i, FImages[i - 1]);
 
   const int pageObject = FResourcesObject + n + 1;
   RecordObject(StartObject(pageObject) + Line("<< /Type /Page") + Line("/Parent " + Ref(FPagesObject)) +
@@ -264,8 +274,12 @@ void TPrintPDF::EndDoc() {
   FOutput += Line("%%EOF");
 
   FInDocument = false;
-  std::string output;
-  output.swap(FOutput);
+  std::vector<std::string> parts;
+  parts.swap(FOutputParts);
+  parts.push_back(std::move(FOutput));
+  FOutput.clear();
   FImages.clear();
-  WriteBinaryFile(FFileName, output.data(), output.size());
+  std::vector<TByteSpan> pieces;
+  for (const std::string& part : parts) pieces.push_back({part.data(), part.size()});
+  WriteBinaryFile(FFileName, pieces);
 }

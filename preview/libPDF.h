@@ -65,6 +65,7 @@ public:
 
 private:
   void RecordObject(const std::string& object);
+  void RecordImageObject(int number, std::string& image);
   std::string StartObject(int number) const;
 
   std::string FFileName;
@@ -83,6 +84,9 @@ private:
 
   bool FInDocument = false;
   std::string FOutput;
+  // Finished stretches of the output before FOutput: text, and each image's
+  // dictionary and samples where DrawImage left them (no copy).
+  std::vector<std::string> FOutputParts;
   std::string FObject;
   std::string FPageContent;
   std::vector<std::string> FImages;  // dictionary and samples of each image

@@ -3,13 +3,17 @@
 // 200 dpi, on one thread and on the worker pool; the time to draw one page
 // against the time libjpeg-turbo alone takes to encode that bitmap; BMP and
 // PDF export against only writing the same bytes; and peak memory for runs
-// of two lengths.
+// of two lengths. Beside every wall time the processor time is reported, so
+// that a run on a busy machine still shows the work per page and whether the
+// pool's workers run side by side or wait on one another.
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <memory>
 #include <string>
 #include <thread>
@@ -18,6 +22,7 @@
 #include "BinaryFile.h"
 #include "Bitmap.h"
 #include "Canvas.h"
+#include "CpuTime.h"
 #include "FontEngine.h"
 #include "Forms.h"
 #include "JpegCodec.h"
@@ -64,15 +69,25 @@ public:
   TExportRun(const TExportRun&) = delete;
   TExportRun& operator=(const TExportRun&) = delete;
 
-  // Seconds for one export of every page.
-  double Export(int Kind, int Dpi, int Workers) {
+  // One export of every page: the times of all threads, and of the thread
+  // running the page loop (the one thread, or the pool's taker).
+  struct TTimes {
+    TCpuSample All;
+    TCpuSample Loop;
+    TTimes& operator+=(const TTimes& Other) {
+      All += Other.All;
+      Loop += Other.Loop;
+      return *this;
+    }
+  };
+  TTimes Export(int Kind, int Dpi, int Workers) {
     fs::remove_all(Folder);
     fs::create_directories(Folder);
     Form->Resolution = Dpi;
     Form->ExportWorkers = Workers;
-    const auto Start = TClock::now();
+    const TCpuSample Start = TCpuSample::Now(), LoopStart = TCpuSample::OfThisThread();
     if (!Form->ExportPages((Folder / "p").string(), Kind)) throw std::runtime_error("the export failed");
-    return std::chrono::duration<double>(TClock::now() - Start).count();
+    return {TCpuSample::Now() - Start, TCpuSample::OfThisThread() - LoopStart};
   }
 
   fs::path Folder;
@@ -108,21 +123,50 @@ void BM_PeakMemory(benchmark::State& State) {
 BENCHMARK(BM_PeakMemory)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 // Pages per second of every kind at 96 dpi and of JPG at 200 dpi, on one
-// thread (arg 1) and on the pool (arg 0: one worker per core).
+// thread (arg 1) and on the pool (arg 0: one worker per core), with the
+// processor time per page and how many threads ran at once (processor time
+// over wall time). A machine shared with other sessions gives each session
+// its share of the cores, however many threads it runs, so the pool's wall
+// time follows the load; what shows that the workers do not wait on one
+// another is their blocking waits per page (near zero), and from their
+// processor time follows the speedup on idle cores.
 void BM_Export(benchmark::State& State) {
+  static std::map<std::pair<int, int>, TExportRun::TTimes> SingleThreaded;
   const int Kind = static_cast<int>(State.range(0)), Dpi = static_cast<int>(State.range(1));
-  const int Workers = static_cast<int>(State.range(2));
+  const int Workers = static_cast<int>(State.range(2)) == 0 ? Cores() : static_cast<int>(State.range(2));
   TExportRun Run(kPages);
-  double Seconds = 0;
+  TExportRun::TTimes Total;
   int Runs = 0;
   for (auto _ : State) {
-    const double Taken = Run.Export(Kind, Dpi, Workers);
-    State.SetIterationTime(Taken);
-    Seconds += Taken;
+    const TExportRun::TTimes Taken = Run.Export(Kind, Dpi, static_cast<int>(State.range(2)));
+    State.SetIterationTime(Taken.All.Wall);
+    Total += Taken;
     ++Runs;
   }
-  State.counters["pages_per_second"] = kPages * Runs / Seconds;
-  State.counters["workers"] = Workers == 0 ? Cores() : Workers;
+  const double Pages = static_cast<double>(kPages) * Runs;
+  State.counters["pages_per_second"] = Pages / Total.All.Wall;
+  State.counters["workers"] = Workers;
+  State.counters["cpu_ms_per_page"] = Total.All.Cpu * 1000 / Pages;
+  State.counters["cpu_parallelism"] = Total.All.Cpu / Total.All.Wall;
+  State.counters["preempted_per_page"] = Total.All.Preemptions / Pages;
+  if (Workers == 1) {
+    SingleThreaded[{Kind, Dpi}] = Total;
+    return;
+  }
+  // The workers are every thread but the page loop's, which only takes the
+  // pages in order (waiting once a page for the next).
+  const double WorkerCpu = Total.All.Cpu - Total.Loop.Cpu;
+  State.counters["worker_waits_per_page"] = (Total.All.Waits - Total.Loop.Waits) / Pages;
+  State.counters["loop_cpu_ms_per_page"] = Total.Loop.Cpu * 1000 / Pages;
+  const auto One = SingleThreaded.find({Kind, Dpi});
+  if (One == SingleThreaded.end()) return;
+  const TCpuSample& Single = One->second.All;
+  State.counters["speedup"] = Single.Wall / Total.All.Wall;
+  State.counters["parallelism_over_single"] = (Total.All.Cpu / Total.All.Wall) / (Single.Cpu / Single.Wall);
+  State.counters["cpu_over_single"] = Total.All.Cpu / Single.Cpu;  // both export the same pages
+  // Workers that never wait share the pages evenly, and all threads share the cores.
+  State.counters["speedup_on_idle_cores"] =
+      Single.Cpu / std::max({Total.All.Cpu / Cores(), WorkerCpu / Workers, Total.Loop.Cpu});
 }
 void ExportArgs(benchmark::internal::Benchmark* B) {
   B->ArgNames({"kind", "dpi", "workers"});
@@ -150,39 +194,50 @@ void BM_DrawAgainstJpegEncode(benchmark::State& State) {
     return Bitmap;
   };
   std::unique_ptr<TBitmap> Bitmap = DrawOnce();
-  double Draw = 0, Encode = 0;
+  double Draw = 0, Encode = 0, DrawCpu = 0, EncodeCpu = 0;
   int Runs = 0;
   for (auto _ : State) {
     auto Start = TClock::now();
+    double StartCpu = ThreadCpuSeconds();
     Bitmap = DrawOnce();
     Draw += std::chrono::duration<double>(TClock::now() - Start).count();
+    DrawCpu += ThreadCpuSeconds() - StartCpu;
     Start = TClock::now();
+    StartCpu = ThreadCpuSeconds();
     benchmark::DoNotOptimize(EncodeJpeg(*Bitmap, 85, cs420).size());
     Encode += std::chrono::duration<double>(TClock::now() - Start).count();
+    EncodeCpu += ThreadCpuSeconds() - StartCpu;
     ++Runs;
   }
   State.counters["draw_ms"] = Draw * 1000 / Runs;
   State.counters["jpeg_encode_ms"] = Encode * 1000 / Runs;
   State.counters["draw_per_encode"] = Draw / Encode;
+  State.counters["draw_cpu_ms"] = DrawCpu * 1000 / Runs;
+  State.counters["jpeg_encode_cpu_ms"] = EncodeCpu * 1000 / Runs;
+  State.counters["draw_per_encode_cpu"] = DrawCpu / EncodeCpu;
 }
 BENCHMARK(BM_DrawAgainstJpegEncode)->Unit(benchmark::kMillisecond)->Iterations(50);
 
 // BMP (kind 0) and PDF (kind 3) export on the pool against only writing the
-// bytes of the files it made.
+// bytes of the files it made, in wall time and in processor time (the
+// export's on all its threads).
 void BM_ExportAgainstWriting(benchmark::State& State) {
   const int Kind = static_cast<int>(State.range(0));
   TExportRun Run(kPages);
-  double Export = 0, Write = 0;
+  TCpuSample Export, Write;
   for (auto _ : State) {
-    Export += Run.Export(Kind, 96, 0);
+    Export += Run.Export(Kind, 96, 0).All;
     std::vector<std::pair<fs::path, std::vector<std::uint8_t>>> Files;
     for (const auto& Entry : fs::directory_iterator(Run.Folder))
       Files.emplace_back(Entry.path(), ReadBinaryFile(Entry.path().string()));
-    const auto Start = TClock::now();
+    const TCpuSample Start = TCpuSample::Now();
     for (const auto& [Path, Bytes] : Files) WriteBinaryFile(Path.string() + ".copy", Bytes);
-    Write += std::chrono::duration<double>(TClock::now() - Start).count();
+    Write += TCpuSample::Now() - Start;
   }
-  State.counters["export_per_write"] = Export / Write;
+  State.counters["export_per_write"] = Export.Wall / Write.Wall;
+  State.counters["export_cpu_per_write_cpu"] = Export.Cpu / Write.Cpu;
+  State.counters["export_cpu_ms_per_page"] = Export.Cpu * 1000 / (kPages * State.iterations());
+  State.counters["write_cpu_ms_per_page"] = Write.Cpu * 1000 / (kPages * State.iterations());
 }
 BENCHMARK(BM_ExportAgainstWriting)->ArgName("kind")->Arg(0)->Arg(3)->Unit(benchmark::kMillisecond)->Iterations(2);
 

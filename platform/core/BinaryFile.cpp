@@ -1,5 +1,11 @@
 #include "BinaryFile.h"
 
+#include <fcntl.h>
+#include <limits.h>
+#include <sys/uio.h>
+#include <unistd.h>
+
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -28,13 +34,41 @@ std::vector<std::uint8_t> ReadBinaryFile(const std::string& path) {
 }
 
 void WriteBinaryFile(const std::string& path, const void* data, std::size_t size) {
-  FilePtr file(std::fopen(path.c_str(), "wb"));
-  if (!file)
-    throw EFCreateError("Cannot create file \"" + path + "\". " + std::strerror(errno));
-  bool ok = std::fwrite(data, 1, size, file.get()) == size;
-  ok = (std::fclose(file.release()) == 0) && ok;
+  WriteBinaryFile(path, {{data, size}});
+}
+
+void WriteBinaryFile(const std::string& path, const std::vector<TByteSpan>& pieces) {
+  const int file = open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+  if (file < 0) throw EFCreateError("Cannot create file \"" + path + "\". " + std::strerror(errno));
+  std::vector<iovec> left;
+  left.reserve(pieces.size());
+  for (const TByteSpan& piece : pieces)
+    if (piece.Size > 0) left.push_back({const_cast<void*>(piece.Data), piece.Size});
+  bool ok = true;
+  int error = 0;
+  for (std::size_t first = 0; ok && first < left.size();) {
+    const ssize_t written = writev(file, left.data() + first, static_cast<int>(std::min<std::size_t>(left.size() - first, IOV_MAX)));
+    if (written < 0 && errno == EINTR) continue;
+    if (written <= 0) {
+      error = written < 0 ? errno : EIO;
+      ok = false;
+      break;
+    }
+    // Skips what went out; a piece written in part goes on from where it stopped.
+    for (std::size_t done = static_cast<std::size_t>(written); done > 0;) {
+      iovec& piece = left[first];
+      const std::size_t step = std::min(done, piece.iov_len);
+      piece.iov_base = static_cast<char*>(piece.iov_base) + step;
+      piece.iov_len -= step;
+      done -= step;
+      if (piece.iov_len == 0) ++first;
+    }
+  }
+  if (close(file) != 0 && ok) {
+    error = errno;
+    ok = false;
+  }
   if (!ok) {
-    int error = errno;
     std::remove(path.c_str());
     throw EFCreateError("Cannot write file \"" + path + "\". " + std::strerror(error));
   }

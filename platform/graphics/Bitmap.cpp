@@ -339,7 +339,7 @@ void TBitmap::LoadFromFile(const std::string& fileName) {
   DecodeBmp(data.data(), data.size(), *this);
 }
 
-void TBitmap::SaveToFile(const std::string& fileName) const { WriteBinaryFile(fileName, EncodeBmp(*this)); }
+void TBitmap::SaveToFile(const std::string& fileName) const { SaveBmpFile(*this, fileName); }
 
 void TBitmap::LoadFromStream(std::istream& stream) {
   std::vector<std::uint8_t> data((std::istreambuf_iterator<char>(stream)), std::istreambuf_iterator<char>());

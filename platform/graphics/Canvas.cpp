@@ -131,6 +131,29 @@ static void BlendRow24(std::uint8_t* bytes, const std::uint8_t* coverage, int co
   }
 }
 
+// The same along a run of 5-6-5 pixels (BMP pages): each target pixel is
+// widened to eight bits a channel as the bitmap reads it, mixed, and
+// narrowed as the bitmap stores it.
+static void BlendRow16(std::uint8_t* bytes, const std::uint8_t* coverage, int count, TColor rgb) {
+  const int channel[3] = {GetRValue(rgb), GetGValue(rgb), GetBValue(rgb)};
+  const auto pack = [](int r, int g, int b) { return ((r >> 3) << 11) | ((g >> 2) << 5) | (b >> 3); };
+  const int solid = pack(channel[0], channel[1], channel[2]);
+  for (int i = 0; i < count; ++i, bytes += 2) {
+    const int alpha = coverage[i];
+    if (alpha == 0) continue;
+    int v = solid;
+    if (alpha < 255) {
+      const int d = bytes[0] | (bytes[1] << 8), r5 = (d >> 11) & 31, g6 = (d >> 5) & 63, b5 = d & 31;
+      const int target[3] = {(r5 << 3) | (r5 >> 2), (g6 << 2) | (g6 >> 4), (b5 << 3) | (b5 >> 2)};
+      int mixed[3];
+      for (int k = 0; k < 3; ++k) mixed[k] = (channel[k] * alpha + target[k] * (255 - alpha) + 127) / 255;
+      v = pack(mixed[0], mixed[1], mixed[2]);
+    }
+    bytes[0] = static_cast<std::uint8_t>(v);
+    bytes[1] = static_cast<std::uint8_t>(v >> 8);
+  }
+}
+
 void TCanvas::BlendPixel(int x, int y, TColor rgb, int alpha) {
   if (alpha <= 0) return;
   if (alpha >= 255) {
@@ -265,8 +288,11 @@ void TCanvas::DrawTextLine(int x, int y, std::string_view text, const TRect& cli
   const TRect visible = IntersectRect(clip, Visible());
   if (visible.IsEmpty()) return;
   const int baseline = y + metrics.Ascent;
-  // Glyphs are blended into 24-bit rows in place (the page pictures' format).
-  const bool direct = FTarget->PixelFormat() == pf24bit;
+  // Glyphs are blended into 24-bit rows (pictures) and 16-bit ones (BMP
+  // files) in place; other formats go pixel by pixel.
+  const TPixelFormat format = FTarget->PixelFormat();
+  const auto blendRow = format == pf24bit ? BlendRow24 : format == pf16bit ? BlendRow16 : nullptr;
+  const std::size_t pixelBytes = format == pf24bit ? 3 : 2;
   for (const TPlacedGlyph& g : shaped.Glyphs) {
     const TGlyphImage& img = *g.Image;
     const int left = x + g.X + img.Left, top = baseline + g.Y - img.Top;
@@ -274,8 +300,8 @@ void TCanvas::DrawTextLine(int x, int y, std::string_view text, const TRect& cli
     const int c0 = std::max(0, visible.Left - left), c1 = std::min(img.Width, visible.Right - left);
     for (int r = r0; r < r1; ++r) {
       const std::uint8_t* cov = img.Coverage.data() + static_cast<std::size_t>(r) * img.Pitch;
-      if (direct) {
-        BlendRow24(FTarget->ScanLine(top + r) + static_cast<std::size_t>(left + c0) * 3, cov + c0, c1 - c0, color);
+      if (blendRow) {
+        blendRow(FTarget->ScanLine(top + r) + static_cast<std::size_t>(left + c0) * pixelBytes, cov + c0, c1 - c0, color);
         continue;
       }
       for (int c = c0; c < c1; ++c)
@@ -309,8 +335,13 @@ int TCanvas::DrawText(std::string_view text, TRect& rect, unsigned flags) {
   TFontEngine& engine = TFontEngine::Instance();
   const TFontSpec fontSpec = FontSpec();
   const int lineHeight = engine.Metrics(fontSpec).Height;
-  const auto measure = [&](std::string_view s) { return engine.TextWidth(fontSpec, s); };
   const bool singleLine = flags & DT_SINGLELINE;
+  // Lines that are drawn as measured are shaped once, with their glyphs, and
+  // drawn from the engine's cache; pieces tried for word breaks only measured.
+  const bool drawnAsMeasured = !(flags & DT_CALCRECT) && (singleLine || !(flags & DT_WORDBREAK));
+  const auto measure = [&](std::string_view s) {
+    return drawnAsMeasured ? engine.Shape(fontSpec, s).Width : engine.TextWidth(fontSpec, s);
+  };
   const auto lines = BreakTextLines(shown, rect.Width(), (flags & DT_WORDBREAK) && !singleLine, singleLine, measure);
   const int height = lineHeight * static_cast<int>(lines.size());
 

@@ -83,7 +83,7 @@ void TPicture::LoadFromFile(const std::string& fileName) {
 void TPicture::SaveToFile(const std::string& fileName) const {
   if (!FBitmap) throw EInvalidGraphic("There is no picture to save");
   const std::string ext = Extension(fileName);
-  if (ext == ".bmp") WriteBinaryFile(fileName, EncodeBmp(*FBitmap));
+  if (ext == ".bmp") SaveBmpFile(*FBitmap, fileName);
   else if (ext == ".png") WriteBinaryFile(fileName, FClassName == "TPngImage" ? FEncoded : EncodePng(*FBitmap));
   else if (ext == ".jpg" || ext == ".jpeg") WriteBinaryFile(fileName, FClassName == "TJPEGImage" ? FEncoded : EncodeJpeg(*FBitmap));
   else if (ext == ".gif") WriteBinaryFile(fileName, FClassName == "TGIFImage" ? FEncoded : EncodeGif(*FBitmap));

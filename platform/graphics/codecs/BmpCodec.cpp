@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "BinaryFile.h"
 #include "Bitmap.h"
 #include "Colors.h"
 
@@ -21,9 +22,9 @@ std::uint32_t Get16(const std::uint8_t* p) { return p[0] | (p[1] << 8); }
 std::uint32_t Get32(const std::uint8_t* p) { return Get16(p) | (Get16(p + 2) << 16); }
 
 [[noreturn]] void Invalid(const char* why) { throw EInvalidGraphic(std::string("Bitmap image is not valid: ") + why); }
-}  // namespace
 
-std::vector<std::uint8_t> EncodeBmp(const TBitmap& bitmap) {
+// Everything before the rows.
+std::vector<std::uint8_t> BmpHeaders(const TBitmap& bitmap) {
   const TPixelFormat format = bitmap.PixelFormat();
   const int bpp = bitmap.BitsPerPixel();
   const bool indexed = bpp <= 8;
@@ -33,7 +34,7 @@ std::vector<std::uint8_t> EncodeBmp(const TBitmap& bitmap) {
   const std::uint32_t imageBytes = static_cast<std::uint32_t>(bitmap.RowBytes()) * bitmap.Height();
 
   std::vector<std::uint8_t> out;
-  out.reserve(headerBytes + imageBytes);
+  out.reserve(headerBytes);
   out.push_back('B');
   out.push_back('M');
   Put32(out, headerBytes + imageBytes);
@@ -63,11 +64,26 @@ std::vector<std::uint8_t> EncodeBmp(const TBitmap& bitmap) {
     out.push_back(static_cast<std::uint8_t>(GetRValue(c)));
     out.push_back(0);
   }
+  return out;
+}
+}  // namespace
+
+std::vector<std::uint8_t> EncodeBmp(const TBitmap& bitmap) {
+  std::vector<std::uint8_t> out = BmpHeaders(bitmap);
+  out.reserve(out.size() + static_cast<std::size_t>(bitmap.RowBytes()) * bitmap.Height());
   for (int y = bitmap.Height() - 1; y >= 0; --y) {
     const std::uint8_t* row = bitmap.ScanLine(y);
     out.insert(out.end(), row, row + bitmap.RowBytes());
   }
   return out;
+}
+
+void SaveBmpFile(const TBitmap& bitmap, const std::string& fileName) {
+  const std::vector<std::uint8_t> headers = BmpHeaders(bitmap);
+  std::vector<TByteSpan> pieces{{headers.data(), headers.size()}};
+  const std::size_t rowBytes = static_cast<std::size_t>(bitmap.RowBytes());
+  for (int y = bitmap.Height() - 1; y >= 0; --y) pieces.push_back({bitmap.ScanLine(y), rowBytes});
+  WriteBinaryFile(fileName, pieces);
 }
 
 void DecodeBmp(const std::uint8_t* data, std::size_t size, TBitmap& bitmap) {

@@ -60,6 +60,11 @@ TEST_P(BmpRoundTrip, KeepsPixelsPaletteAndHeader) {
   EXPECT_EQ(loaded.Palette(), bitmap.Palette());
   for (int y = 0; y < 3; ++y)
     for (int x = 0; x < 7; ++x) EXPECT_EQ(loaded.GetPixel(x, y), bitmap.GetPixel(x, y)) << x << "," << y;
+
+  // Saved as a file, the same bytes (headers and rows written from where they lie).
+  const std::string path = testing::TempDir() + "kesr-bitmap-format.bmp";
+  bitmap.SaveToFile(path);
+  EXPECT_EQ(ReadBinaryFile(path), file);
 }
 
 INSTANTIATE_TEST_SUITE_P(EveryFormat, BmpRoundTrip,
@@ -81,6 +86,15 @@ TEST(Bitmap, PureColoursSurviveEveryFormatThatHasThem) {
   EXPECT_EQ(mono.ScanLine(0)[1], 0x80);  // the ninth pixel is the top bit of the second byte
   mono.SetPixel(8, 0, RGBColor(40, 40, 40));
   EXPECT_EQ(mono.GetPixel(8, 0), clBlack);
+}
+
+// More rows than one gathered write takes: every row lands once, in order.
+TEST(Bitmap, ATallBitmapIsSavedWhole) {
+  TBitmap tall(5, 2500, pf24bit);
+  for (int y = 0; y < tall.Height(); ++y) tall.SetPixel(y % 5, y, RGBColor(y % 256, y / 256, 7));
+  const std::string path = testing::TempDir() + "kesr-bitmap-tall.bmp";
+  tall.SaveToFile(path);
+  EXPECT_EQ(ReadBinaryFile(path), EncodeBmp(tall));
 }
 
 TEST(Bitmap, FileRowsAreBottomUpAndTopDownFilesLoad) {

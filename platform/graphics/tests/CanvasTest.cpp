@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <cstring>
 
 #include "BinaryFile.h"
 #include "Bitmap.h"
@@ -322,6 +323,26 @@ TEST_F(CanvasText, TextRectClipsToItsRectangle) {
   EXPECT_GE(ink.Left, 10);
   EXPECT_LE(ink.Left, 12);
   EXPECT_LE(ink.Right, 30);
+}
+
+// Anti-aliased text on a 16-bit page (BMP export) is mixed in the 16-bit
+// rows themselves: each pixel as a 24-bit page mixes it, then narrowed.
+// One glyph, so that no pixel is mixed twice.
+TEST_F(CanvasText, TextOnA16BitPageMixesLikeA24BitPageNarrowed) {
+  for (TColor ink : {clBlack, RGBColor(200, 30, 90)}) {
+    Page wide(40, 30, pf24bit), narrow(40, 30, pf16bit);
+    for (Page* page : {&wide, &narrow}) {
+      page->Canvas.Brush().SetStyle(bsClear);
+      page->Canvas.Font()->SetName("宋体");
+      page->Canvas.Font()->SetHeight(-16);
+      page->Canvas.Font()->SetColor(ink);
+      page->Canvas.TextOut(6, 4, "国");
+    }
+    ASSERT_FALSE(narrow.Ink().IsEmpty());
+    wide.Bitmap.SetPixelFormat(pf16bit);
+    for (int y = 0; y < 30; ++y)
+      EXPECT_EQ(0, std::memcmp(wide.Bitmap.ScanLine(y), narrow.Bitmap.ScanLine(y), narrow.Bitmap.RowBytes())) << "row " << y;
+  }
 }
 
 // Renders a sample of Chinese and Latin text at 96 dpi for a visual check.
