@@ -2,7 +2,6 @@
 // files of one recipient and the audit row of every outcome.
 #include <algorithm>
 #include <cstdio>
-#include <memory>
 
 #include "BrevmarkU.h"
 #include "DateTime.h"
@@ -10,7 +9,6 @@
 #include "LibStrs.h"
 #include "QuickRep.h"
 #include "StrUtils.h"
-#include "ToolBar.h"
 #include "VarArray.h"
 #include "VRBaseFmtF.h"
 #include "VRBaseOptF.h"
@@ -74,14 +72,9 @@ bool TfrmVRBaseFmt::BuildAttachments(const std::string& PageList, const std::str
   Cancelled = false;
   bool Result = true;
   try {
-    const std::unique_ptr<TfrmVRConvPic, void (*)(TfrmVRConvPic*)> Progress(
-        CreateForm<TfrmVRConvPic>(this), [](TfrmVRConvPic* Form) { Form->Free(); });
-    PictureProgressForm = Progress.get();
-    Progress->ConvertFormOnce();
-    Progress->Show();
-    Progress->ProgressBar->SetMin(1);
     const int Count = static_cast<int>(Groups.size());
-    Progress->ProgressBar->SetMax(std::max(1, Count));
+    const TfrmVRConvPic::TOwned Progress = TfrmVRConvPic::ShowFor(this, std::max(1, Count));
+    PictureProgressForm = Progress.get();
     for (int i = 0; i < Count; ++i) {
       const TPageGroup& Group = Groups[i];
       Progress->ShowPage(i + 1, Count);

@@ -2,8 +2,10 @@
 // format collects recipients while its pages are generated; the pages go out
 // through the suite's mail server to an SMTP server of the test, and every
 // outcome is read back from ADMTA in the application server's database.
+// The page files of one recipient are checked on their own at the end.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <functional>
 #include <memory>
@@ -17,8 +19,11 @@
 #include "ComObj.h"
 #include "DateTime.h"
 #include "EnvGuard.h"
+#include "FakeHostObjects.h"
 #include "FreePort.h"
+#include "Messages.h"
 #include "ModalDriver.h"
+#include "PageStore.h"
 #include "QRBands.h"
 #include "QuickRep.h"
 #include "Registry.h"
@@ -31,6 +36,7 @@
 #include "VarArray.h"
 #include "VRBaseFmtF.h"
 #include "VRBaseOptF.h"
+#include "VRConvPicF.h"
 #include "VREmailSubjectF.h"
 #include "VRPreviewF.h"
 #include "ZNQRDBText.h"
@@ -260,6 +266,74 @@ TEST_F(SendByMailTest, WithoutTheMailServerOneRowSaysSoAndWithoutRecipientsNothi
   EXPECT_EQ(AuditRows(), (std::vector<std::string>{"Email|N|Create Outlook error!"}));
   EXPECT_TRUE(Sink.Mails().empty());
   EXPECT_TRUE(LeftFiles().empty());
+}
+
+// The page files of one recipient, without a server: what is counted, and
+// what a failing page or Cancel leaves behind (nothing).
+class AttachmentsTest : public ::testing::Test {
+protected:
+  AttachmentsTest() {
+    Opt = CompleteForm(new TfrmVRBaseOpt(nullptr));
+    Server->On("UpdatePrintCount", [](TVarArgs&) { return Variant(1); });
+    Opt->AppServer = Variant(Server);
+    Form = CreateForm<TfrmVRBaseFmt>(Opt);
+    Form->PrintMode = 2;
+    TPageStore& Store = Form->QuickRep1->PageStore();
+    Store.BeginGeneration(2159, 2794, 10, 10);
+    for (int i = 0; i < 3; ++i) Store.NewPage(816, 1056);
+    Store.EndGeneration(false);
+    Form->PageCount = 3;
+  }
+  ~AttachmentsTest() override { Opt->Free(); }
+
+  std::vector<std::string> Written() const {
+    std::vector<std::string> Names;
+    for (const auto& Entry : fs::directory_iterator(Out.Path())) Names.push_back(Entry.path().filename().string());
+    std::sort(Names.begin(), Names.end());
+    return Names;
+  }
+
+public:
+  void CancelAtPageTwo(TMessage& Message, bool&) {
+    if (Message.Msg == WM_PAINT && Form->PictureProgressForm &&
+        Form->PictureProgressForm->lblState->Caption() == "2/3")
+      Form->PictureProgressForm->btnCancel->Click();
+  }
+
+protected:
+  TTempDir Out;
+  std::shared_ptr<TFakeHostObject> Server = std::make_shared<TFakeHostObject>();
+  TfrmVRBaseOpt* Opt = nullptr;
+  TfrmVRBaseFmt* Form = nullptr;
+};
+
+TEST_F(AttachmentsTest, EachPageIsCountedUnderTheLastGroupsKeysAndAFailureOrCancelLeavesNoFile) {
+  std::vector<std::string> Files;
+  ASSERT_TRUE(Form->BuildAttachments("3,SO;0001;A01;1,SO;0002;;2,PO;0003;A03;", Out.Path() + "p", 0, Files));
+  EXPECT_EQ(Files, (std::vector<std::string>{Out.Path() + "p3.bmp", Out.Path() + "p1.bmp", Out.Path() + "p2.bmp"}));
+  std::vector<std::string> Counted;
+  for (const auto& Call : Server->Calls)
+    Counted.push_back(VarToStr(Call.Args[0][0]) + VarToStr(Call.Args[0][1]) + VarToStr(Call.Args[0][2]));
+  EXPECT_EQ(Counted, (std::vector<std::string>{"PO0003A01", "PO0003A03"}));
+  EXPECT_TRUE(Form->Enabled());
+  TfrmVRBaseFmt::DeleteSendFiles(Files);
+  EXPECT_TRUE(Written().empty());
+
+  // Page 7 does not exist; page x is no page at all.
+  for (const char* List : {"1,a;b;c;7,a;b;c;", "1,a;b;c;x,a;b;c;"}) {
+    EXPECT_FALSE(Form->BuildAttachments(List, Out.Path() + "f", 0, Files)) << List;
+    EXPECT_TRUE(Files.empty());
+    EXPECT_TRUE(Written().empty()) << testing::PrintToString(Written());
+  }
+
+  const TMessageEvent Saved = Application->OnMessage;
+  Application->OnMessage = TMessageEvent(this, &AttachmentsTest::CancelAtPageTwo);
+  const bool Built = Form->BuildAttachments("1,a;b;c;2,a;b;c;3,a;b;c;", Out.Path() + "c", 0, Files);
+  Application->OnMessage = Saved;
+  EXPECT_FALSE(Built);
+  EXPECT_TRUE(Files.empty());
+  EXPECT_TRUE(Written().empty()) << testing::PrintToString(Written());
+  EXPECT_EQ(Form->PictureProgressForm, nullptr);
 }
 
 }  // namespace
