@@ -23,6 +23,7 @@
 #include "FreePort.h"
 #include "Messages.h"
 #include "ModalDriver.h"
+#include "OrderPageBand.h"
 #include "PageStore.h"
 #include "QRBands.h"
 #include "QuickRep.h"
@@ -39,7 +40,6 @@
 #include "VRConvPicF.h"
 #include "VREmailSubjectF.h"
 #include "VRPreviewF.h"
-#include "ZNQRDBText.h"
 
 namespace {
 
@@ -51,18 +51,7 @@ class TfrmMailFmt : public TfrmVRBaseFmt {
   KESR_CLASS(TfrmMailFmt, TfrmVRBaseFmt)
 public:
   explicit TfrmMailFmt(TComponent* AOwner) : TfrmVRBaseFmt(AOwner) {
-    auto* band = new TQRBand(this);
-    band->SetName("DetailBand1");
-    band->SetParent(QuickRep1);
-    band->SetBandType(rbDetail);
-    band->SetHeight(600);
-    band->BeforePrint = TQRBandBeforePrintEvent(this, &TfrmMailFmt::DetailBand1BeforePrint);
-    auto* text = new TZNQRDBText(this);
-    text->SetName("txtTC002");
-    text->SetParent(band);
-    text->SetDataSet(ClientDataSet1);
-    text->SetDataField("TC002");
-    text->SetBounds(10, 10, 200, 17);
+    AddOrderPageBand(*this, TQRBandBeforePrintEvent(this, &TfrmMailFmt::DetailBand1BeforePrint));
   }
   int OpenData(const std::string& Query) override {
     ClientDataSet1->SetCommandText(Query);
