@@ -11,7 +11,9 @@
 // the amount in Chinese capitals), VRBaseFmtFStore.cpp (stored formats: the
 // text form of a layout, loading, saving with the server's lock, local
 // copies, backgrounds, and the option form's list of formats),
-// VRBaseFmtFExport.cpp (pages as picture and PDF files).
+// VRBaseFmtFExport.cpp (pages as picture and PDF files), VRBaseFmtFSend.cpp
+// (sending: attachments and the audit rows), VRBaseFmtFEmail.cpp (the mail
+// run), VRBaseFmtFFax.cpp (the fax run).
 #include <array>
 #include <cstdint>
 #include <memory>
@@ -171,8 +173,24 @@ public:
   bool RenderPages();
   void ShowPreview();
   // Sends every page to the recipients the format collected: Kind 1 e-mail,
-  // 2 fax through the server named in FaxServerCaption.
+  // 2 fax through the server named in FaxServerCaption ("name(address)").
+  // False when nothing could be sent (no recipients, generation incomplete).
   bool SendReport(int Kind, int PictureKind, const std::string& FaxServerCaption);
+  // Writes the pages of PageList ("page,key 1;key 2;key 3;" groups) as
+  // Prefix + page number files of PictureKind behind the picture progress
+  // window, counting each print. False when a page cannot be written or on
+  // Cancel; then no file of the list is left and Files is empty.
+  bool BuildAttachments(const std::string& PageList, const std::string& Prefix, int PictureKind,
+                        std::vector<std::string>& Files);
+  // Deletes the files of a recipient and empties the list.
+  static void DeleteSendFiles(std::vector<std::string>& Files);
+  // One mail per recipient through "Outlook.Application", its pages attached.
+  void EmailRecipients(int PictureKind);
+  // One fax job per recipient through "ZNTFAX.APP" at Server.
+  void FaxRecipients(int PictureKind, const std::string& Server);
+  // The audit row in ADMTA of "receiver|message"; a row that cannot be
+  // written goes to the alert log instead.
+  void WriteSendAudit(const std::string& OutcomeText);
 
   // Page export. Writes page Page as Path + ".bmp" (Kind 0), through
   // ZNBmpToFile's BMPToFile as JPG (1) or GIF (2), or as a one-page PDF

@@ -75,13 +75,3 @@ void TfrmVRBaseFmt::ShowPreview() {
   QuickRep1->SetReportTitle(VarToStr(ZnConverter->TextToScreen(QuickRep1->ReportTitle())));
   preview->ShowModal();
 }
-
-bool TfrmVRBaseFmt::SendReport(int, int, const std::string&) {
-  SendFailed = false;
-  PrintMode = 2;
-  if (!QuickRep1->PageStore().Finished() && !RenderPages()) return false;
-  if (!QuickRep1->PageStore().Finished() || Recipients->Count() == 0) return false;
-  // The mail and fax runs for the recipients a format collects come with
-  // the sending; until then nothing goes out.
-  return false;
-}
