@@ -130,6 +130,3 @@ void TfrmVRBaseFmt::WriteSendAudit(const std::string& OutcomeText) {
     WriteBrevmarkLog("Send audit of " + ProgramCode + " not written (" + OutcomeText + "): " + E.what());
   }
 }
-
-// replaced by the fax run
-void TfrmVRBaseFmt::FaxRecipients(int, const std::string&) {}
