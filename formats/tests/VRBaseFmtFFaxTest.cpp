@@ -19,6 +19,7 @@
 #include "QuickRep.h"
 #include "ReportInstallation.h"
 #include "StdCtrls.h"
+#include "StrUtils.h"
 #include "TiffPages.h"
 #include "VRBaseFmtF.h"
 #include "VRBaseOptF.h"
@@ -160,9 +161,10 @@ public:
 protected:
   TReportInstallation Install;
   const std::string Spool = Install.Path() + "spool/";
+  // The database's folder is made before the temporary folder moves.
+  TEnvGuard ServerConfig{"KESR_APPSERVER_INI", ServerIni().c_str()};
   TTempDir Temp;
   TEnvGuard TempFolder{"TMPDIR", Temp.Path().c_str()};
-  TEnvGuard ServerConfig{"KESR_APPSERVER_INI", ServerIni().c_str()};
   TfrmVRBaseOpt* Opt = nullptr;
   TfrmFaxTestFmt* Form = nullptr;
 };

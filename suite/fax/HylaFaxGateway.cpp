@@ -8,7 +8,6 @@
 #include <cerrno>
 #include <cstdio>
 #include <fstream>
-#include <regex>
 #include <sstream>
 #include <vector>
 
@@ -105,6 +104,9 @@ std::string THylaFaxGateway::Submit(const TFaxDocument& Document, const TFaxJobI
   if (Status != 0)
     throw EOleError("ZNTFAX: " + FProgram + " did not take the fax job (status " + std::to_string(Status) + ")" +
                     (Said.empty() ? "" : ": " + Said));
-  std::smatch Request;
-  return std::regex_search(Said, Request, std::regex("request id is ([0-9]+)")) ? Request[1].str() : Said;
+  const std::string Marker = "request id is ";
+  const auto At = Said.find(Marker);
+  if (At == std::string::npos) return Said;
+  const auto Start = At + Marker.size();
+  return Said.substr(Start, Said.find_first_not_of("0123456789", Start) - Start);
 }

@@ -13,6 +13,7 @@
 #include "Exceptions.h"
 #include "FileText.h"
 #include "Picture.h"
+#include "PictureInfo.h"
 #include "Registry.h"
 #include "TempDir.h"
 #include "TiffPages.h"
@@ -110,6 +111,7 @@ TEST_F(FaxServerTest, AJobIsOneTiffClassFileWithItsDescriptionInTheSpool) {
     EXPECT_EQ(FolderEntries(Spool()), (std::vector<std::string>{Name + ".job", Name + ".tif"}));
     const std::vector<TTiffPage> Pages = ReadTiffPages(Spool() + Name + ".tif");
     ASSERT_EQ(Pages.size(), 3u);
+    EXPECT_EQ(PictureInfo(Spool() + Name + ".tif"), "TIFF 1728x2200");  // another reader agrees
     for (std::uint16_t i = 0; i < 3; ++i) {
       const TTiffPage& Page = Pages[i];
       EXPECT_EQ(Page.Width, 1728u);
