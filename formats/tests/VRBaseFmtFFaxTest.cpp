@@ -15,7 +15,7 @@
 #include "Menus.h"
 #include "Messages.h"
 #include "ModalDriver.h"
-#include "QRBands.h"
+#include "OrderPageBand.h"
 #include "QuickRep.h"
 #include "ReportInstallation.h"
 #include "StdCtrls.h"
@@ -26,7 +26,6 @@
 #include "VRPreviewF.h"
 #include "VRSendOutF.h"
 #include "VarArray.h"
-#include "ZNQRDBText.h"
 
 namespace {
 
@@ -38,18 +37,7 @@ class TfrmFaxTestFmt : public TfrmVRBaseFmt {
   KESR_CLASS(TfrmFaxTestFmt, TfrmVRBaseFmt)
 public:
   explicit TfrmFaxTestFmt(TComponent* AOwner) : TfrmVRBaseFmt(AOwner) {
-    auto* band = new TQRBand(this);
-    band->SetName("DetailBand1");
-    band->SetParent(QuickRep1);
-    band->SetBandType(rbDetail);
-    band->SetHeight(600);  // one row per page
-    band->BeforePrint = TQRBandBeforePrintEvent(this, &TfrmFaxTestFmt::DetailBand1BeforePrint);
-    auto* text = new TZNQRDBText(this);
-    text->SetName("txtTC002");
-    text->SetParent(band);
-    text->SetDataSet(ClientDataSet1);
-    text->SetDataField("TC002");
-    text->SetBounds(10, 10, 200, 17);
+    AddOrderPageBand(*this, TQRBandBeforePrintEvent(this, &TfrmFaxTestFmt::DetailBand1BeforePrint));
   }
 
   void DetailBand1BeforePrint(TObject*, bool&) {

@@ -13,6 +13,7 @@
 #include "EnvFixture.h"
 #include "FakeHostObjects.h"
 #include "ModalDriver.h"
+#include "OrderPageBand.h"
 #include "QRBands.h"
 #include "QRPreview.h"
 #include "QuickRep.h"
@@ -37,18 +38,7 @@ class TfrmTestFmt : public TfrmVRBaseFmt {
   KESR_CLASS(TfrmTestFmt, TfrmVRBaseFmt)
 public:
   explicit TfrmTestFmt(TComponent* AOwner) : TfrmVRBaseFmt(AOwner) {
-    auto* band = new TQRBand(this);
-    band->SetName("DetailBand1");
-    band->SetParent(QuickRep1);
-    band->SetBandType(rbDetail);
-    band->SetHeight(600);  // one order per page
-    band->BeforePrint = TQRBandBeforePrintEvent(this, &TfrmTestFmt::DetailBand1BeforePrint);
-    auto* text = new TZNQRDBText(this);
-    text->SetName("txtTC002");
-    text->SetParent(band);
-    text->SetDataSet(ClientDataSet1);
-    text->SetDataField("TC002");
-    text->SetBounds(10, 10, 200, 17);
+    AddOrderPageBand(*this, TQRBandBeforePrintEvent(this, &TfrmTestFmt::DetailBand1BeforePrint));
     if (Setup) Setup(*this);
   }
 
