@@ -229,13 +229,8 @@ bool TfrmVRBaseFmt::ExportPages(const std::string& Prefix, int Kind) {
     return File;
   };
   try {
-    const std::unique_ptr<TfrmVRConvPic, void (*)(TfrmVRConvPic*)> Progress(
-        CreateForm<TfrmVRConvPic>(this), [](TfrmVRConvPic* Form) { Form->Free(); });
+    const TfrmVRConvPic::TOwned Progress = TfrmVRConvPic::ShowFor(this, PageCount);
     PictureProgressForm = Progress.get();
-    Progress->ConvertFormOnce();
-    Progress->Show();
-    Progress->ProgressBar->SetMin(1);
-    Progress->ProgressBar->SetMax(PageCount);
     FDrawCache = std::make_unique<TPageDrawCache>();
     // Every page still loads and frees the picture library; holding it for
     // the run keeps the loader from mapping and relocating it again each time.

@@ -1,7 +1,7 @@
 // The format form's sending: the dispatch to the mail or fax run, the page
 // files of one recipient and the audit row of every outcome.
+#include <algorithm>
 #include <cstdio>
-#include <memory>
 
 #include "BrevmarkU.h"
 #include "DateTime.h"
@@ -9,7 +9,6 @@
 #include "LibStrs.h"
 #include "QuickRep.h"
 #include "StrUtils.h"
-#include "ToolBar.h"
 #include "VarArray.h"
 #include "VRBaseFmtF.h"
 #include "VRBaseOptF.h"
@@ -73,25 +72,20 @@ bool TfrmVRBaseFmt::BuildAttachments(const std::string& PageList, const std::str
   Cancelled = false;
   bool Result = true;
   try {
-    const std::unique_ptr<TfrmVRConvPic, void (*)(TfrmVRConvPic*)> Progress(
-        CreateForm<TfrmVRConvPic>(this), [](TfrmVRConvPic* Form) { Form->Free(); });
-    PictureProgressForm = Progress.get();
-    Progress->ConvertFormOnce();
-    Progress->Show();
-    Progress->ProgressBar->SetMin(1);
-    Progress->ProgressBar->SetMax(static_cast<int>(Groups.size()));
     const int Count = static_cast<int>(Groups.size());
+    const TfrmVRConvPic::TOwned Progress = TfrmVRConvPic::ShowFor(this, std::max(1, Count));
+    PictureProgressForm = Progress.get();
     for (int i = 0; i < Count; ++i) {
       const TPageGroup& Group = Groups[i];
       Progress->ShowPage(i + 1, Count);
       std::string Path = Prefix + IntToStr(Group.Page);
       Result = RenderPagePicture(Path, PictureKind, Group.Page);
-      // The document of the page is named by the list's last keys and the page's own third key.
-      const TPageGroup& Last = Groups.back();
-      if (Result && !Last.Key1.empty() && !Last.Key2.empty() && !Group.Key3.empty())
-        UpdatePrintCount(VarArrayOf({Variant(Last.Key1), Variant(Last.Key2), Variant(Group.Key3)}));
       if (!Result) break;
       Files.push_back(Path);
+      // The document of the page is named by the list's last keys and the page's own third key.
+      const TPageGroup& Last = Groups.back();
+      if (!Last.Key1.empty() && !Last.Key2.empty() && !Group.Key3.empty())
+        UpdatePrintCount(VarArrayOf({Variant(Last.Key1), Variant(Last.Key2), Variant(Group.Key3)}));
       Application->ProcessMessages();
       if (Cancelled) {
         Result = false;
@@ -127,6 +121,6 @@ void TfrmVRBaseFmt::WriteSendAudit(const std::string& OutcomeText) {
     RunFreeSQL(SQL);
   } catch (const std::exception& E) {
     // The run goes on for the other recipients; the row is not lost to support.
-    WriteBrevmarkLog("Send audit of " + ProgramCode + " not written (" + OutcomeText + "): " + E.what());
+    WriteAlertLog("VRBASE", "Send audit not written (" + OutcomeText + "): " + E.what(), "D");
   }
 }

@@ -24,6 +24,15 @@ static const bool LayoutRegistered = RegisterFormLayout(TfrmVRConvPic::StaticCla
 
 TfrmVRConvPic::TfrmVRConvPic(TComponent* AOwner) : TZNForm(AOwner) { ApplyFormLayout(this, StaticClass()); }
 
+TfrmVRConvPic::TOwned TfrmVRConvPic::ShowFor(TComponent* Owner, int LastPage) {
+  TOwned Window(CreateForm<TfrmVRConvPic>(Owner), [](TfrmVRConvPic* Form) { Form->Free(); });
+  Window->ConvertFormOnce();
+  Window->Show();
+  Window->ProgressBar->SetMin(1);
+  Window->ProgressBar->SetMax(LastPage);
+  return Window;
+}
+
 void TfrmVRConvPic::ShowPage(int Page, int PageCount) {
   ProgressBar->SetPosition(Page);
   lblState->SetCaption(Format("%d/%d", {Page, PageCount}));

@@ -1,6 +1,8 @@
 #pragma once
 // TfrmVRConvPic: the progress window of the page export. It shows the page
 // being written and lets the user stop the export between pages.
+#include <memory>
+
 #include "ZNForm.h"
 
 class TButton;
@@ -11,6 +13,11 @@ class TfrmVRConvPic : public TZNForm {
   KESR_CLASS(TfrmVRConvPic, TZNForm)
 public:
   explicit TfrmVRConvPic(TComponent* AOwner);
+
+  // The window of Owner's page loop, converted and shown for pages 1 to
+  // LastPage; freed with the pointer.
+  using TOwned = std::unique_ptr<TfrmVRConvPic, void (*)(TfrmVRConvPic*)>;
+  static TOwned ShowFor(TComponent* Owner, int LastPage);
 
   TProgressBar* ProgressBar = nullptr;
   TLabel* Label1 = nullptr;

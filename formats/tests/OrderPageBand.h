@@ -1,6 +1,7 @@
 #pragma once
-// The detail band of the test reports: one sales order a page, its number
-// (TC002 of the first data set) printed at the top.
+// The detail band of a test report of one sales order a page: the order
+// number (TC002 of ClientDataSet1) printed near the top.
+#include "ClientDataSet.h"
 #include "QRBands.h"
 #include "QuickRep.h"
 #include "VRBaseFmtF.h"
