@@ -20,6 +20,7 @@
 #include "DateTime.h"
 #include "EnvGuard.h"
 #include "FakeHostObjects.h"
+#include "FileText.h"
 #include "FreePort.h"
 #include "Messages.h"
 #include "ModalDriver.h"
@@ -323,6 +324,37 @@ TEST_F(AttachmentsTest, EachPageIsCountedUnderTheLastGroupsKeysAndAFailureOrCanc
   EXPECT_TRUE(Files.empty());
   EXPECT_TRUE(Written().empty()) << testing::PrintToString(Written());
   EXPECT_EQ(Form->PictureProgressForm, nullptr);
+}
+
+TEST_F(AttachmentsTest, TheAuditStatementQuotesItsTextsAndAServerFailureStaysOutOfTheRun) {
+  std::vector<std::string> Statements;
+  bool Refuse = false;
+  Server->On("RunFreeSQL", [&](TVarArgs& a) {
+    if (Refuse) throw EOleError("free SQL refused");
+    Statements.push_back(VarToStr(a[0].Value()));
+    return Variant(1);
+  });
+  Form->CompanyCode = "DEMOA";
+  Form->UserCode = "U003";
+  Form->ProgramCode = "KESR52";
+  Opt->UserGroup = "VIEW";
+  Form->SendFailed = true;
+  Form->WriteSendAudit("O'Neil|Send e-Mail error!|left out");
+  ASSERT_EQ(Statements.size(), 1u);
+  const std::string Today = FormatDateTime("yyyymmdd", Now());
+  const std::string Head = "INSERT INTO $$ADMTA (COMPANY,CREATOR,USR_GROUP,CREATE_DATE,FLAG,TA001,TA002,TA003,TA004,"
+                           "TA005,TA006) VALUES('DEMOA','U003','VIEW','" + Today +
+                           "','1','KESR52','O''Neil','N','Send e-Mail error!','";
+  EXPECT_EQ(Statements[0].substr(0, Head.size()), Head);
+  EXPECT_EQ(Statements[0].substr(Head.size() + 8), "','" + Today + "')");
+  // The refused row goes to the installation's alert log.
+  const auto Previous = SetRegistryStore(std::make_shared<TMemoryRegistryStore>(
+      TRegistryData::Parse("[HKEY_LOCAL_MACHINE\\Software\\ZNT\\Orvane]\nClientPath=" + Out.Path() + "\n")));
+  Refuse = true;
+  EXPECT_NO_THROW(Form->WriteSendAudit("Email|Create Outlook error!"));
+  SetRegistryStore(Previous);
+  const std::string Log = ReadWholeFile(Out.Path() + "Log/Alert_VRBASE_" + Today + ".log");
+  EXPECT_NE(Log.find("(Email|Create Outlook error!): free SQL refused"), std::string::npos) << Log;
 }
 
 }  // namespace

@@ -37,5 +37,6 @@ TMailSettings TMailSettings::Read() {
   if (Settings.Port < 1 || Settings.Port > 65535) throw EOleError("Mail: SmtpPort " + Port + " is not a port");
   Settings.User = Trim(Ini.ReadString(Section, "User", ""));
   Settings.Password = DecodeSQLSa(Trim(Ini.ReadString(Section, "Password", "")));
+  Settings.CAFile = Trim(Ini.ReadString(Section, "CAFile", ""));
   return Settings;
 }

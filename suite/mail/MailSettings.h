@@ -9,6 +9,7 @@
 //   User=                empty: no login
 //   Password=            scrambled as the database password is
 //   Sender=erp@example.com
+//   CAFile=              PEM certificates to trust with TLS (empty: the system's)
 #include <string>
 
 struct TMailSettings {
@@ -20,6 +21,7 @@ struct TMailSettings {
   std::string User;
   std::string Password;
   std::string Sender;
+  std::string CAFile;
 
   // Raises EOleError naming what is missing or wrong: no client profile, no
   // server or sender, an unknown security mode or a port out of range.

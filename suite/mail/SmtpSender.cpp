@@ -51,6 +51,7 @@ void SendThroughSmtp(const TMailSettings& Settings, const std::vector<std::strin
   curl_easy_setopt(C, CURLOPT_CONNECTTIMEOUT, 20L);
   curl_easy_setopt(C, CURLOPT_TIMEOUT, 300L);
   if (Settings.Security == TMailSettings::TSecurity::StartTls) curl_easy_setopt(C, CURLOPT_USE_SSL, CURLUSESSL_ALL);
+  if (!Settings.CAFile.empty()) curl_easy_setopt(C, CURLOPT_CAINFO, Settings.CAFile.c_str());
   if (!Settings.User.empty()) {
     curl_easy_setopt(C, CURLOPT_USERNAME, Settings.User.c_str());
     curl_easy_setopt(C, CURLOPT_PASSWORD, Settings.Password.c_str());

@@ -89,7 +89,7 @@ TEST_F(MailApplicationTest, AMailArrivesWithItsRecipientsSubjectAndEveryPictureK
 }
 
 TEST_F(MailApplicationTest, TheLoginUsesTheUnscrambledPassword) {
-  TSmtpSink Guarded("erp", "s3cret 密码");
+  TSmtpSink Guarded({"--login", "erp", "s3cret 密码"});
   MailProfile(Guarded.Port(), "User=erp\r\nPassword=" + EncodeSQLSa("s3cret 密码") + "\r\n");
   const Variant Mail = NewMail();
   Address(Mail, "buyer@example.com", "", {});
@@ -101,6 +101,41 @@ TEST_F(MailApplicationTest, TheLoginUsesTheUnscrambledPassword) {
   Address(Refused, "buyer@example.com", "", {});
   EXPECT_THROW(OleCall(Refused, "Send"), EOleError);
   EXPECT_EQ(Guarded.Mails().size(), 1u);
+}
+
+// The TLS modes verify the server against the system's authorities or the
+// configured ones; a server without STARTTLS is refused when it is required.
+TEST_F(MailApplicationTest, TlsModesSendOnlyToAServerTheyTrust) {
+  const std::string Certificate = Files.Path() + "server.pem", Key = Files.Path() + "server.key";
+  const TProgramRun Made = RunProgram("openssl req -x509 -newkey rsa:2048 -nodes -days 2 -subj /CN=127.0.0.1 "
+                                      "-addext subjectAltName=IP:127.0.0.1 -keyout '" + Key + "' -out '" +
+                                      Certificate + "' 2>/dev/null");
+  ASSERT_EQ(Made.Status, 0) << Made.Err;
+  const struct {
+    const char* Case;
+    std::vector<std::string> Server;
+    std::string Profile;
+    bool Arrives;
+  } cases[] = {
+      {"starttls", {"--starttls", Certificate, Key}, "Security=starttls\r\nCAFile=" + Certificate, true},
+      {"tls", {"--tls", Certificate, Key}, "Security=tls\r\nCAFile=" + Certificate, true},
+      {"tls, not trusted", {"--tls", Certificate, Key}, "Security=tls\r\n", false},
+      {"starttls, not offered", {}, "Security=starttls\r\nCAFile=" + Certificate, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Case);
+    TSmtpSink Secured(c.Server);
+    MailProfile(Secured.Port(), c.Profile);
+    const Variant Mail = NewMail();
+    Address(Mail, "buyer@example.com", "加密", {});
+    if (c.Arrives) {
+      OleCall(Mail, "Send");
+      EXPECT_EQ(Secured.Mails(), (std::vector<std::string>{"mail buyer@example.com|加密|0"}));
+    } else {
+      EXPECT_THROW(OleCall(Mail, "Send"), EOleError);
+      EXPECT_TRUE(Secured.Mails().empty());
+    }
+  }
 }
 
 // Every failure raises from the automation call and sends nothing.

@@ -17,21 +17,22 @@
 
 class TSmtpSink {
 public:
-  // With a user, the server requires that login.
-  explicit TSmtpSink(const std::string& User = "", const std::string& Password = "") {
+  // Options of smtp_sink.py: "--login" user password, "--starttls" or
+  // "--tls" certificate key.
+  explicit TSmtpSink(const std::vector<std::string>& Options = {}) {
     int Pipe[2];
     if (pipe(Pipe) != 0) throw std::runtime_error("pipe failed");
-    const std::string Script = KESR_SOURCE_DIR "/suite/mail/tests/smtp_sink.py";
+    std::vector<std::string> Words = {"python3", KESR_SOURCE_DIR "/suite/mail/tests/smtp_sink.py", FFolder.Path()};
+    Words.insert(Words.end(), Options.begin(), Options.end());
+    std::vector<char*> Argv;
+    for (std::string& Word : Words) Argv.push_back(Word.data());
+    Argv.push_back(nullptr);
     FPid = fork();
     if (FPid == 0) {
       dup2(Pipe[1], 1);
       close(Pipe[0]);
       close(Pipe[1]);
-      if (User.empty())
-        execl("/usr/bin/python3", "python3", Script.c_str(), FFolder.Path().c_str(), static_cast<char*>(nullptr));
-      else
-        execl("/usr/bin/python3", "python3", Script.c_str(), FFolder.Path().c_str(), User.c_str(), Password.c_str(),
-              static_cast<char*>(nullptr));
+      execv("/usr/bin/python3", Argv.data());
       _exit(127);
     }
     close(Pipe[1]);
