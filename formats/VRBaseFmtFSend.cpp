@@ -124,6 +124,3 @@ void TfrmVRBaseFmt::WriteSendAudit(const std::string& OutcomeText) {
     WriteAlertLog("VRBASE", "Send audit not written (" + OutcomeText + "): " + E.what(), "D");
   }
 }
-
-// replaced by the fax run
-void TfrmVRBaseFmt::FaxRecipients(int, const std::string&) {}

@@ -1,8 +1,8 @@
 #pragma once
 // What the report forms' tests run in: a scratch installation that the
 // registry store names, whose client profile makes the forms create the
-// application server class in process, and the host's session with its
-// counter, validator and look-up window.
+// application server class in process and which knows the fax server, and
+// the host's session with its counter, validator and look-up window.
 #include <memory>
 #include <string>
 #include <utility>
@@ -22,16 +22,18 @@ public:
     data.AddValue(suite, "ClientPath", Path());
     data.AddKey("HKEY_CLASSES_ROOT\\ZovizerE.Class1");
     data.AddValue("HKEY_CLASSES_ROOT\\ZovizerE.Class1", "InprocServer", "ZovizerE.dll");
+    data.AddKey("HKEY_CLASSES_ROOT\\ZNTFAX.APP");
+    data.AddValue("HKEY_CLASSES_ROOT\\ZNTFAX.APP", "InprocServer", "ZNTFAX.dll");
     FPreviousRegistry = SetRegistryStore(std::make_shared<TMemoryRegistryStore>(std::move(data)));
     ClientProfile("");
   }
   ~TReportInstallation() { SetRegistryStore(FPreviousRegistry); }
 
-  // OrvaneC.ini with the in-process server and the given lines of its
-  // "Client Components" section.
-  void ClientProfile(const std::string& ClientComponents) const {
+  // OrvaneC.ini with the in-process server, the given lines of its
+  // "Client Components" section and further sections.
+  void ClientProfile(const std::string& ClientComponents, const std::string& Sections = "") const {
     Write("OrvaneC.ini", "[Server Information]\r\nComputerName=127.0.0.1\r\nServerPort=211\r\n"
-                         "[Client Components]\r\n" + ClientComponents);
+                         "[Client Components]\r\n" + ClientComponents + "\r\n" + Sections);
   }
 
 private:

@@ -133,6 +133,9 @@ protected:
     data.AddValue(suite, "ClientPath", Install.Path());
     data.AddKey("HKEY_CLASSES_ROOT\\ZovizerE.Class1");
     data.AddValue("HKEY_CLASSES_ROOT\\ZovizerE.Class1", "InprocServer", "ZovizerE.dll");
+    // The preview lists the fax servers when the fax button is offered.
+    data.AddKey("HKEY_CLASSES_ROOT\\ZNTFAX.APP");
+    data.AddValue("HKEY_CLASSES_ROOT\\ZNTFAX.APP", "InprocServer", "ZNTFAX.dll");
     FPreviousRegistry = SetRegistryStore(std::make_shared<TMemoryRegistryStore>(std::move(data)));
 
     Opt = CompleteForm(new TfrmTestOpt(nullptr));

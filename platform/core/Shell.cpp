@@ -20,7 +20,8 @@ bool HasDesktop() {
   return false;
 }
 
-// The program's file found along PATH, empty when there is none.
+}  // namespace
+
 std::string FindProgram(const std::string& program) {
   const char* path = std::getenv("PATH");
   std::string dirs = path ? path : "/usr/bin:/bin";
@@ -35,6 +36,8 @@ std::string FindProgram(const std::string& program) {
   }
   return {};
 }
+
+namespace {
 
 // Starts the program detached (through an intermediate child that exits at
 // once, so that no zombie is left behind) and reports whether it could be

@@ -33,6 +33,9 @@ private:
   std::vector<std::string> FRecorded;
 };
 
+// The program's file found along PATH, empty when there is none.
+std::string FindProgram(const std::string& program);
+
 // The facts ShowProperties prints, one "Label: value" line each.
 std::string FileProperties(const std::string& fileName);
 
