@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <memory>
 
 #include "BinaryFile.h"
 #include "Bitmap.h"
@@ -35,9 +36,9 @@ protected:
     picture.SaveToFile(path);
     return path;
   }
-  TPicture Background(const std::string& Name) {
-    TPicture picture;
-    picture.LoadFromData(ReadBinaryFile(Dir.Path() + Name));
+  std::unique_ptr<TPicture> Background(const std::string& Name) {
+    auto picture = std::make_unique<TPicture>();
+    picture->LoadFromData(ReadBinaryFile(Dir.Path() + Name));
     return picture;
   }
   TTempDir Dir;
@@ -46,10 +47,10 @@ protected:
 TEST_F(Doc2EmfTest, APdfsFirstPageBecomesAPictureAtThePagesScale) {
   Dir.Write("CHS_KESR52.pdf", kLetterPdf);
   ConvertToBackground(Dir.Path() + "CHS_KESR52.pdf", Dir.Path() + "CHS_KESR52.emf");
-  const TPicture page = Background("CHS_KESR52.emf");
-  EXPECT_EQ(page.GraphicClassName(), "TPngImage");
-  EXPECT_EQ(page.Width(), 816);
-  EXPECT_EQ(page.Height(), 1056);
+  const auto page = Background("CHS_KESR52.emf");
+  EXPECT_EQ(page->GraphicClassName(), "TPngImage");
+  EXPECT_EQ(page->Width(), 816);
+  EXPECT_EQ(page->Height(), 1056);
   EXPECT_FALSE(fs::exists(Dir.Path() + "CHS_KESR52.emf.work"));
 }
 
@@ -79,8 +80,8 @@ TEST_F(Doc2EmfTest, TheFolderRunConvertsOnlyNewSourcesNamedForABackground) {
   EXPECT_EQ(results[1].Target, Dir.Path() + "CHS_KESR52H.emf");
   EXPECT_EQ(results[1].Error, "");
   EXPECT_EQ(results[2].Target, Dir.Path() + "CHT_KESR52.emf");
-  EXPECT_EQ(Background("CHS_KESR52H.emf").Width(), 40);
-  EXPECT_EQ(Background("CHT_KESR52.emf").GraphicClassName(), "TBitmap");
+  EXPECT_EQ(Background("CHS_KESR52H.emf")->Width(), 40);
+  EXPECT_EQ(Background("CHT_KESR52.emf")->GraphicClassName(), "TBitmap");
   EXPECT_EQ(ReadWholeFile(Dir.Path() + "CHS_OLD.emf"), "newer");
   EXPECT_FALSE(fs::exists(Dir.Path() + "logo.emf"));
   EXPECT_FALSE(fs::exists(Dir.Path() + "CHS_BAD.emf"));
