@@ -5,6 +5,7 @@
 #include "Dialogs.h"
 #include "FormDesigner.h"
 #include "KeyCodes.h"
+#include "Menus.h"
 #include "RelationTables.h"
 #include "StrUtils.h"
 #include "VRBaseFmtF.h"

@@ -9,6 +9,7 @@
 #include "Format.h"
 #include "FormDesigner.h"
 #include "ListView.h"
+#include "Menus.h"
 #include "QRBands.h"
 #include "QRControls.h"
 #include "QuickRep.h"

@@ -16,6 +16,7 @@
 #include "Dialogs.h"
 #include "FakeHostObjects.h"
 #include "FileText.h"
+#include "Menus.h"
 #include "FormDesigner.h"
 #include "HostServices.h"
 #include "PageRenderer.h"
