@@ -19,8 +19,8 @@
 // active: the object inspector, the field list of the form's components,
 // and any the form adds (AddToolWindow). A drag starts from a tool window's
 // list view or tool button (BeginDrag); the designer asks OnDragOver about
-// the control under the mouse and raises OnDragDrop at the point in that
-// control's client coordinates.
+// the windowed control under the mouse (the container a drop lands in) and
+// raises OnDragDrop at the point in that control's client coordinates.
 //
 // Switching on raises OnLoadChanges when StoreChanges is set; switching off
 // with unsaved changes raises OnSaveChanges, and an EAbort from its handler
@@ -32,9 +32,9 @@
 #include "Controls.h"
 #include "Events.h"
 #include "KeyCodes.h"
+#include "Menus.h"
 
 class TCustomForm;
-class TPopupMenu;
 class TDesignerInspector;
 class TDesignerFieldList;
 
@@ -59,7 +59,7 @@ struct TDesignerComponentEvent : TEvent<TObject*, TComponent*> {
   static constexpr const char* TypeName = "TDesignerComponentEvent";
 };
 // Sender, Source (the list view or tool button dragged from), Target (the
-// control under the mouse), X, Y in Target's client coordinates, var Accept.
+// windowed control under the mouse), X, Y in Target's client coordinates, var Accept.
 struct TDesignerDragOverEvent : TEvent<TObject*, TObject*, TControl*, int, int, bool&> {
   using TEvent::TEvent;
   static constexpr const char* TypeName = "TDesignerDragOverEvent";
@@ -234,6 +234,7 @@ private:
   int Snap(int Value) const;
   void DeleteDesigned(TComponent* Component);
   void ShowPopup(int X, int Y);
+  void MenuCommand(TObject* Sender);
   TControl* DropTarget(int X, int Y, TPoint& Local) const;
 
   TCustomForm* FForm = nullptr;
