@@ -10,8 +10,6 @@
 #include "VRBaseFmtF.h"
 #include "VRBaseOptF.h"
 #include "VRSQLBuilder.h"
-#include "ZNQRDBText.h"
-#include "ZnQRDBBarcode.h"
 
 namespace {
 
@@ -19,12 +17,13 @@ using TGetSQLFixed = void (*)(void* Form, void* Builder, void* DataSet);
 
 }  // namespace
 
+// Only what the designer added may be deleted. The report's own data texts
+// are of the same classes as the added ones, so the class alone does not
+// tell them apart: the list of added components does.
 void TfrmVRBaseFmt::PopupMenu1Popup(TObject*) {
   bool OnlyAdded = DreamDesigner1->SelectionCount() > 0;
-  for (int i = 0; i < DreamDesigner1->SelectionCount() && OnlyAdded; ++i) {
-    const TControl* Selected = DreamDesigner1->Selection(i);
-    OnlyAdded = dynamic_cast<const TZNQRDBText*>(Selected) || dynamic_cast<const TZnQRDBBarcode*>(Selected);
-  }
+  for (int i = 0; i < DreamDesigner1->SelectionCount() && OnlyAdded; ++i)
+    OnlyAdded = AddedComponents->IndexOf(DreamDesigner1->Selection(i)->Name()) >= 0;
   miDel->SetEnabled(OnlyAdded);
 }
 
@@ -47,7 +46,11 @@ void TfrmVRBaseFmt::nuSizeClick(TObject*) { DreamDesigner1->SizeDialog(); }
 
 void TfrmVRBaseFmt::sss1Click(TObject*) { DreamDesigner1->ScaleDialog(); }
 
-void TfrmVRBaseFmt::miDelClick(TObject*) { DreamDesigner1->DeleteSelection(); }
+void TfrmVRBaseFmt::miDelClick(TObject*) {
+  if (!miDel->Enabled()) return;
+  DreamDesigner1->SetAllowed(static_cast<TDesignerAction>(1), true);
+  DreamDesigner1->DeleteSelection();
+}
 
 std::string TfrmVRBaseFmt::RelationWizardPath() const { return ClientFolder + "c_znbin\\RelationWizard.dll"; }
 

@@ -36,6 +36,7 @@ public:
     OtherGroup = Band<TQRGroup>("OtherGroup", 30);
     OtherGroup->SetExpression("Other.TC001");
     lblTitle = Control<TQRLabel>("lblTitle", TitleBand1, 10, 10);
+    // A built-in data text of the class the designer adds too.
     txtTC001 = Control<TZNQRDBText>("txtTC001", DetailBand1, 10, 10);
     txtMA003 = Control<TZNQRDBText>("txtMA003", DetailBand1, -9900, 10);
     txtMA003->SetEnabled(false);
@@ -225,7 +226,7 @@ TEST_F(DesignTest, AnExtendedFieldIsPlacedOnceUntilItsControlIsDeleted) {
   EXPECT_FALSE(Form->DreamDesigner1->Allows(static_cast<TDesignerAction>(1)));
 }
 
-TEST_F(DesignTest, DeleteIsOfferedOnlyForAddedDataControls) {
+TEST_F(DesignTest, DeleteIsOfferedOnlyForAddedControls) {
   ASSERT_TRUE(ExtendedOver("MA003"));
   Drop(&Extended());
   TControl* added = Form->FindComponent<TControl>("ExTxtRT0_MA0030");
@@ -241,6 +242,10 @@ TEST_F(DesignTest, DeleteIsOfferedOnlyForAddedDataControls) {
   EXPECT_FALSE(offered({Form->lblTitle, Form->txtTC001}));
   EXPECT_FALSE(offered({added, Form->txtTC001}));
   EXPECT_TRUE(offered({added}));
+  Form->miDelClick(Form->miDel);
+  EXPECT_EQ(Form->FindComponent("ExTxtRT0_MA0030"), nullptr);
+  EXPECT_EQ(Form->AddedComponents->Count(), 0);
+  EXPECT_FALSE(Field("MA003").Used());
 }
 
 TEST_F(DesignTest, KeysNeedTheirExactShiftState) {
