@@ -114,8 +114,12 @@ void TFormDesigner::FormWindowProc(TMessage& Message) {
     auto key = static_cast<std::uint16_t>(Message.WParam);
     TShiftState keyShift = KeyDataToShiftState(Message.LParam);
     if (FHotKey != scNone && ::ShortCut(key, keyShift) == FHotKey) {
-      SetActive(!FActive);
       Message.Result = 1;
+      try {
+        SetActive(!FActive);
+      } catch (const EAbort&) {
+        // A handler abandoned the switch silently; the key is done with.
+      }
       return;
     }
     if (FActive && KeyDown(key, keyShift)) {

@@ -24,7 +24,8 @@
 //
 // Switching on raises OnLoadChanges when StoreChanges is set; switching off
 // with unsaved changes raises OnSaveChanges, and an EAbort from its handler
-// keeps the designer active. OnActiveChanged follows every switch.
+// keeps the designer active (SetActive passes it on; the hot key ends
+// there silently). OnActiveChanged follows every switch.
 #include <memory>
 #include <string>
 #include <vector>

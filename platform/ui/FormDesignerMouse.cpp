@@ -15,8 +15,9 @@ TRect Normalized(const TPoint& a, const TPoint& b) {
   return Rect(std::min(a.X, b.X), std::min(a.Y, b.Y), std::max(a.X, b.X), std::max(a.Y, b.Y));
 }
 
+// Right and bottom are exclusive: a band of no size meets nothing.
 bool Meets(const TRect& a, const TRect& b) {
-  return a.Left <= b.Right && b.Left <= a.Right && a.Top <= b.Bottom && b.Top <= a.Bottom;
+  return a.Left < b.Right && b.Left < a.Right && a.Top < b.Bottom && b.Top < a.Bottom;
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 
 #include "FormPainter.h"
 #include "Forms.h"
+#include "HostDesignScript.h"
 #include "HostDialogs.h"
 #include "HostShell.h"
 #include "ListView.h"
@@ -15,22 +16,6 @@
 #include "TypInfo.h"
 
 namespace {
-
-std::uint16_t KeyCode(const std::string& Name) {
-  static const std::pair<const char*, std::uint16_t> named[] = {
-      {"Enter", VK_RETURN}, {"Escape", VK_ESCAPE}, {"Tab", VK_TAB},  {"PageUp", VK_PRIOR},
-      {"PageDown", VK_NEXT}, {"Space", VK_SPACE},  {"Up", VK_UP},    {"Down", VK_DOWN},
-      {"Left", VK_LEFT},    {"Right", VK_RIGHT},  {"Delete", VK_DELETE}};
-  for (const auto& [name, code] : named)
-    if (SameText(Name, name)) return code;
-  if (Name.size() >= 2 && (Name[0] == 'F' || Name[0] == 'f')) {
-    const int n = std::atoi(Name.c_str() + 1);
-    if (n >= 1 && n <= 12) return static_cast<std::uint16_t>(VK_F1 + n - 1);
-  }
-  if (Name.size() == 1 && std::isalnum(static_cast<unsigned char>(Name[0])))
-    return static_cast<std::uint16_t>(std::toupper(static_cast<unsigned char>(Name[0])));
-  throw EScriptError("unknown key " + Name);
-}
 
 // A component by path; a segment the components and child controls do not
 // know may be an object property of what the path names so far (a
@@ -170,6 +155,10 @@ public:
     if (command == "answer") return FDialogs.QueueAnswer(RestOf(in));
     if (command == "expect") return Expect(RestOf(in));
     if (command == "snapshot") return Snapshot(in);
+    if (IsDesignCommand(command)) {
+      RunDesignCommand(Line);
+      return FShell.ProcessMessages();
+    }
     if (command == "in") {
       const std::string step = RestOf(in);
       CheckKnown(step);
@@ -212,19 +201,13 @@ private:
     } else if (PanelCommands().count(command)) {
       PanelCommand(form, command, in);
     } else if (command == "key") {
-      std::string name, key, modifier;
+      std::string name, key;
       in >> name >> key;
-      TShiftState shift;
-      while (in >> modifier) {
-        if (SameText(modifier, "ctrl")) shift.Include(ssCtrl);
-        else if (SameText(modifier, "alt")) shift.Include(ssAlt);
-        else if (SameText(modifier, "shift")) shift.Include(ssShift);
-        else throw EScriptError("unknown modifier " + modifier);
-      }
+      const TShiftState shift = ScriptModifiers(in);
       auto* target = dynamic_cast<TWinControl*>(&Control(form, name));
       if (!target) throw EScriptError(name + " takes no keys");
       if (target->CanFocus()) target->SetFocus();
-      SendKeyStroke(*target, KeyCode(key), shift);
+      SendKeyStroke(*target, ScriptKeyCode(key), shift);
     } else {
       ListCommand(form, command, in);
     }

@@ -31,18 +31,54 @@
 //                               when the other side is shown
 //   f2 PANEL                    F2 in the side shown: the begin edit or the
 //                               list
+// The run-time designer, on the designed form (the form whose designer is
+// active, else the first shown form that has one); X Y are that form's
+// client coordinates unless a control is named:
+//   design on|off               its hot key (Ctrl+F12), which switches it
+//   design-select NAME [NAME...]  clicks the first control, Shift-clicks
+//                               the others
+//   design-band X1 Y1 X2 Y2 [CONTAINER]  a rubber band from X1 Y1 to X2 Y2;
+//                               with CONTAINER, drawn with Ctrl inside it,
+//                               in its coordinates
+//   design-mouse down|move|up X Y [right] [shift] [ctrl]  one mouse event
+//   design-move NAME DX DY      drags the control by its middle
+//   design-resize NAME DX DY    drags the control's bottom right corner
+//   design-drag SOURCE TARGET X Y [ITEM]  drags from a tool window
+//                               (SOURCE is WINDOW.CONTROL: a list view, its
+//                               item captioned ITEM or holding ITEM as a
+//                               sub-item, or a tool button) onto TARGET at
+//                               X Y in TARGET's coordinates; fails when
+//                               TARGET refuses the drop
+//   design-refused SOURCE TARGET X Y [ITEM]  the same drag, which TARGET
+//                               must refuse (nothing is dropped)
+//   design-prop PROPERTY VALUE  types VALUE for the property in the object
+//                               inspector (the selected control's)
+//   design-delete               the Delete key
+//   design-key KEY [ctrl] [alt] [shift]   a key stroke on the designed form
+//   design-menu ITEM            the right button over the selection, then
+//                               the pop-up menu item named or captioned
+//                               ITEM (a hidden or disabled one fails)
 // Empty lines and lines starting with "#" are skipped. Control names may be
 // paths through components and child controls ("pgOption.sp03") and reach a
 // panel's parts by their names ("sp03.edBegin", "sp03.ListBox",
 // "sp03.DeleteAllButton").
+#include <cstdint>
+#include <istream>
 #include <string>
 
+#include "Events.h"
 #include "Exceptions.h"
 
 class THostShell;
 class THostDialogDriver;
 
 KESR_DECLARE_EXCEPTION(EScriptError, Exception);
+
+// A key's virtual key code by its script name; EScriptError when unknown.
+std::uint16_t ScriptKeyCode(const std::string& Name);
+// The modifiers (ctrl, alt, shift) that end a line; EScriptError for
+// another word.
+TShiftState ScriptModifiers(std::istream& In);
 
 // Runs the script file; EScriptError names the line that failed.
 void RunHostScript(const std::string& FileName, THostShell& Shell, THostDialogDriver& Dialogs);
