@@ -129,6 +129,17 @@ TfrmVRBaseFmt::TfrmVRBaseFmt(TComponent* AOwner)
 
 TfrmVRBaseFmt::~TfrmVRBaseFmt() = default;
 
+void TfrmVRBaseFmt::GetChildren(const std::function<void(TComponent*)>& Proc, TComponent* Root) const {
+  if (Root == this)
+    for (int i = 0; i < ComponentCount(); ++i) {
+      TComponent* Component = Components(i);
+      if (!Component->HasParent() && !dynamic_cast<TCustomForm*>(Component) &&
+          !dynamic_cast<TFormDesigner*>(Component) && !dynamic_cast<TMenu*>(Component))
+        Proc(Component);
+    }
+  TZNForm::GetChildren(Proc, Root);
+}
+
 TfrmVRBaseOpt* TfrmVRBaseFmt::OptionForm() const { return dynamic_cast<TfrmVRBaseOpt*>(Owner()); }
 
 Variant TfrmVRBaseFmt::OwnerAppServer() const {

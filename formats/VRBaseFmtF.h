@@ -17,6 +17,7 @@
 // bands), VRBaseFmtFDesignMenu.cpp (the pop-up menu and the outside helpers).
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -153,6 +154,12 @@ public:
   virtual std::string ListBoundFields();
   virtual std::string ExtendQuery(const std::string& Query);
   virtual void BindOnPrint(TObject* Sender);
+
+  // The layout written for a stored format holds the components the report
+  // needs that are no controls (the builder's chosen columns, the data sets)
+  // besides the controls; the designer, its menu and tool windows are not
+  // part of a format.
+  void GetChildren(const std::function<void(TComponent*)>& Proc, TComponent* Root) const override;
 
   // Loads the stored layout named by FormatName into this form ("<New>" and
   // names not stored keep the built-in one).
