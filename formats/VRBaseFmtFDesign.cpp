@@ -99,7 +99,10 @@ void TfrmVRBaseFmt::DreamDesigner1ActiveChanged(TObject*) {
 }
 
 void TfrmVRBaseFmt::FormClose(TObject*, TCloseAction& Action) {
-  if (CloseAllowed) Action = caFree;
+  if (!CloseAllowed) return;
+  // Freed with the next messages; gone from the screen at once.
+  Action = caFree;
+  Hide();
 }
 
 void TfrmVRBaseFmt::FormKeyDown(TObject*, std::uint16_t& Key, TShiftState Shift) {
