@@ -91,13 +91,11 @@ void TFormDesigner::Notification(TComponent* AComponent, TOperation Operation) {
     FForm = nullptr;
     FActive = false;
   }
-  if (auto* control = dynamic_cast<TControl*>(AComponent)) {
-    auto at = std::find(FSelection.begin(), FSelection.end(), control);
-    if (at != FSelection.end()) {
-      FSelection.erase(at);
-      FMouseMode = TMouseMode::None;
-    }
-    if (control == FBandContainer) FMouseMode = TMouseMode::None;
+  // Compared as components: a control that is being destroyed is one no more.
+  auto gone = [AComponent](const TControl* c) { return static_cast<const TComponent*>(c) == AComponent; };
+  if (std::erase_if(FSelection, gone) > 0 || (FBandContainer && gone(FBandContainer))) {
+    FMouseMode = TMouseMode::None;
+    FBandContainer = nullptr;
   }
   if (AComponent == FInspector) FInspector = nullptr;
   if (AComponent == FFieldList) FFieldList = nullptr;
@@ -164,8 +162,12 @@ void TFormDesigner::SetActive(bool Value) {
     // The stored design is read before editing starts, so nothing loaded
     // counts as a change.
     if (FStoreChanges) {
+      // A handler may hide the form while it loads; a form shown for
+      // designing is shown again.
+      bool shown = FForm->Visible();
       bool handled = false;
       OnLoadChanges(this, handled);
+      if (shown && !FForm->Visible()) FForm->Show();
     }
     FModified = false;
     FActive = true;

@@ -22,7 +22,8 @@
 // the windowed control under the mouse (the container a drop lands in) and
 // raises OnDragDrop at the point in that control's client coordinates.
 //
-// Switching on raises OnLoadChanges when StoreChanges is set; switching off
+// Switching on raises OnLoadChanges when StoreChanges is set (a shown form
+// that the handler hid is shown again); switching off
 // with unsaved changes raises OnSaveChanges, and an EAbort from its handler
 // keeps the designer active (SetActive passes it on; the hot key ends
 // there silently). OnActiveChanged follows every switch.

@@ -36,6 +36,7 @@ public:
   void DesignerActiveChanged(TObject*) { Log.push_back(Designer1->Active() ? "active" : "inactive"); }
   void DesignerLoadChanges(TObject*, bool& Handled) {
     Log.push_back("load");
+    Hide();  // as a handler that loads a stored layout does
     Handled = true;
   }
   void DesignerSaveChanges(TObject*, bool& Handled) {
@@ -207,6 +208,7 @@ TEST_F(FormDesignerTest, HotKeySwitchesWithLoadAndSaveEvents) {
   EXPECT_FALSE(Designer->Active()) << "only the exact hot key";
   SendKeyStroke(*Form, VK_F12, {ssCtrl});
   EXPECT_TRUE(Designer->Active());
+  EXPECT_TRUE(Form->Visible()) << "the designed form stays shown";
   SendKeyStroke(*Form, VK_F12, {ssCtrl});
   EXPECT_FALSE(Designer->Active());
   EXPECT_EQ(Form->Log, (Names{"load", "active", "inactive"})) << "nothing changed, nothing to save";
@@ -439,6 +441,10 @@ TEST_F(FormDesignerTest, DeletesTheSelectionOnlyWhenAllowed) {
   EXPECT_EQ(Designer->SelectionCount(), 0);
   EXPECT_TRUE(Designer->Modified());
   EXPECT_FALSE(Designer->DeleteSelection()) << "nothing selected";
+
+  SelectAll({"lblB", "lblE"});
+  delete C("lblB");  // freed by the form's own code
+  EXPECT_EQ(Selected(), (Names{"lblE"}));
 }
 
 TEST_F(FormDesignerTest, DragsFromToolWindowsAskTheTargetAndDropInItsCoordinates) {
