@@ -305,7 +305,16 @@ TEST_F(DesignTest, TheRelationWizardIsReportedWhenMissingOrIncomplete) {
                              client.Path() + "c_znbin/RelationWizard.so",
                              std::filesystem::copy_options::overwrite_existing);
   Form->RunRelationWizard();
-  EXPECT_EQ(User.Seen, (std::vector<std::string>{"DLL Call Error", "DLL Call Error", "Create RelationWizard Internal Error"}));
+  // The suite's wizard, with a placed column and no server to ask.
+  std::filesystem::copy_file(std::string(KESR_OUTPUT_DIR) + "/c_znbin/RelationWizard.so",
+                             client.Path() + "c_znbin/RelationWizard.so",
+                             std::filesystem::copy_options::overwrite_existing);
+  Form->SQLReBuilder->SetBaseQuery("SELECT TC001 ", "FROM $$COPTC ", false, "", "", "", "");
+  Field("MA003").SetUsed(true);
+  Form->RunRelationWizard();
+  EXPECT_EQ(User.Seen, (std::vector<std::string>{"DLL Call Error", "DLL Call Error",
+                                                 "Create RelationWizard Internal Error", "Create RelationWizard Error"}));
+  EXPECT_TRUE(Field("MA003").Used());  // nothing dropped without an answer
 }
 
 }  // namespace
