@@ -4,7 +4,9 @@
 #include "ClientDataSet.h"
 #include "CtlPack.h"
 #include "DataSet.h"
+#include "FormDesigner.h"
 #include "FormLayouts.h"
+#include "Menus.h"
 #include "OrvaneINI.h"
 #include "PageRenderer.h"
 #include "QRControls.h"
@@ -53,6 +55,29 @@ const TClass& TfrmVRBaseFmt::StaticClass() {
           .Method("OnDictionaryPrint", &TfrmVRBaseFmt::OnDictionaryPrint)
           .Method("OnConvertPrint", &TfrmVRBaseFmt::OnConvertPrint)
           .Method("OnBarCodeInvalidChar", &TfrmVRBaseFmt::OnBarCodeInvalidChar)
+          .Method("FormClose", &TfrmVRBaseFmt::FormClose)
+          .Method("FormKeyDown", &TfrmVRBaseFmt::FormKeyDown)
+          .Method("DreamDesigner1ActiveChanged", &TfrmVRBaseFmt::DreamDesigner1ActiveChanged)
+          .Method("DreamDesigner1DeleteComponent", &TfrmVRBaseFmt::DreamDesigner1DeleteComponent)
+          .Method("DreamDesigner1DragOver", &TfrmVRBaseFmt::DreamDesigner1DragOver)
+          .Method("DreamDesigner1DragDrop", &TfrmVRBaseFmt::DreamDesigner1DragDrop)
+          .Method("DreamDesigner1ShowProperty", &TfrmVRBaseFmt::DreamDesigner1ShowProperty)
+          .Method("DreamDesigner1SaveChanges", &TfrmVRBaseFmt::DreamDesigner1SaveChanges)
+          .Method("DreamDesigner1LoadChanges", &TfrmVRBaseFmt::DreamDesigner1LoadChanges)
+          .Method("PopupMenu1Popup", &TfrmVRBaseFmt::PopupMenu1Popup)
+          .Method("ShowObjectInsp1Click", &TfrmVRBaseFmt::ShowObjectInsp1Click)
+          .Method("mnuDOCtoEMFClick", &TfrmVRBaseFmt::mnuDOCtoEMFClick)
+          .Method("nuAlignToGridClick", &TfrmVRBaseFmt::nuAlignToGridClick)
+          .Method("nuBringToFrontClick", &TfrmVRBaseFmt::nuBringToFrontClick)
+          .Method("nuSendToBackClick", &TfrmVRBaseFmt::nuSendToBackClick)
+          .Method("nuAlignSelectedClick", &TfrmVRBaseFmt::nuAlignSelectedClick)
+          .Method("nuSizeClick", &TfrmVRBaseFmt::nuSizeClick)
+          .Method("sss1Click", &TfrmVRBaseFmt::sss1Click)
+          .Method("miDelClick", &TfrmVRBaseFmt::miDelClick)
+          .Method("nuSaveClick", &TfrmVRBaseFmt::nuSaveClick)
+          .Method("nuSaveAsClick", &TfrmVRBaseFmt::nuSaveAsClick)
+          .Method("nuSaveLocClick", &TfrmVRBaseFmt::nuSaveLocClick)
+          .Method("nuLoadLocClick", &TfrmVRBaseFmt::nuLoadLocClick)
           .Field("SQLReBuilder", &TfrmVRBaseFmt::SQLReBuilder)
           .Field("memoChCapital", &TfrmVRBaseFmt::memoChCapital)
           .Field("QuickRep1", &TfrmVRBaseFmt::QuickRep1)
@@ -60,6 +85,24 @@ const TClass& TfrmVRBaseFmt::StaticClass() {
           .Field("ClientDataSet1", &TfrmVRBaseFmt::ClientDataSet1)
           .Field("ClientDataSet2", &TfrmVRBaseFmt::ClientDataSet2)
           .Field("dsBarCode", &TfrmVRBaseFmt::dsBarCode)
+          .Field("DreamDesigner1", &TfrmVRBaseFmt::DreamDesigner1)
+          .Field("PopupMenu1", &TfrmVRBaseFmt::PopupMenu1)
+          .Field("ShowObjectInsp1", &TfrmVRBaseFmt::ShowObjectInsp1)
+          .Field("mnuDOCtoEMF", &TfrmVRBaseFmt::mnuDOCtoEMF)
+          .Field("N1", &TfrmVRBaseFmt::N1)
+          .Field("nuAlignToGrid", &TfrmVRBaseFmt::nuAlignToGrid)
+          .Field("nuBringToFront", &TfrmVRBaseFmt::nuBringToFront)
+          .Field("nuSendToBack", &TfrmVRBaseFmt::nuSendToBack)
+          .Field("N5", &TfrmVRBaseFmt::N5)
+          .Field("nuAlignSelected", &TfrmVRBaseFmt::nuAlignSelected)
+          .Field("nuSize", &TfrmVRBaseFmt::nuSize)
+          .Field("sss1", &TfrmVRBaseFmt::sss1)
+          .Field("miDel", &TfrmVRBaseFmt::miDel)
+          .Field("N2", &TfrmVRBaseFmt::N2)
+          .Field("nuSave", &TfrmVRBaseFmt::nuSave)
+          .Field("nuSaveAs", &TfrmVRBaseFmt::nuSaveAs)
+          .Field("nuSaveLoc", &TfrmVRBaseFmt::nuSaveLoc)
+          .Field("nuLoadLoc", &TfrmVRBaseFmt::nuLoadLoc)
           .Build();
   return Class;
 }
@@ -85,6 +128,17 @@ TfrmVRBaseFmt::TfrmVRBaseFmt(TComponent* AOwner)
 }
 
 TfrmVRBaseFmt::~TfrmVRBaseFmt() = default;
+
+void TfrmVRBaseFmt::GetChildren(const std::function<void(TComponent*)>& Proc, TComponent* Root) const {
+  if (Root == this)
+    for (int i = 0; i < ComponentCount(); ++i) {
+      TComponent* Component = Components(i);
+      if (!Component->HasParent() && !dynamic_cast<TCustomForm*>(Component) &&
+          !dynamic_cast<TFormDesigner*>(Component) && !dynamic_cast<TMenu*>(Component))
+        Proc(Component);
+    }
+  TZNForm::GetChildren(Proc, Root);
+}
 
 TfrmVRBaseOpt* TfrmVRBaseFmt::OptionForm() const { return dynamic_cast<TfrmVRBaseOpt*>(Owner()); }
 
@@ -134,13 +188,10 @@ void TfrmVRBaseFmt::InitBuilderInfo(const std::string& Program, const std::strin
   SQLReBuilder->SetBoundFields(ListBoundFields());
 }
 
-// The wizard arrives with the designer; until then it has nothing to add. A
-// control the designer creates keeps the name it was given.
-void TfrmVRBaseFmt::RunRelationWizard() {}
-
 void TfrmVRBaseFmt::InitNewBarcode(const std::string& Alias, const std::string& Hint, std::string& Name,
                                    TControl* Control) {
   auto& Barcode = dynamic_cast<TZnQRDBBarcode&>(*Control);
+  if (!Name.empty()) Barcode.SetName(Name);
   Barcode.SetDataSource(dsBarCode);
   Barcode.SetDataField(Alias);
   Barcode.SetHint(Hint);
@@ -156,6 +207,7 @@ void TfrmVRBaseFmt::InitNewBarcode(const std::string& Alias, const std::string& 
 void TfrmVRBaseFmt::InitNewDataText(const std::string& Alias, const std::string& Hint, std::string& Name,
                                     TControl* Control) {
   auto& Text = dynamic_cast<TZNQRDBText&>(*Control);
+  if (!Name.empty()) Text.SetName(Name);
   Text.SetDataSet(QuickRep1->DataSet());
   Text.SetDataField(Alias);
   Text.SetHint(Hint);
@@ -168,6 +220,7 @@ void TfrmVRBaseFmt::InitNewDataText(const std::string& Alias, const std::string&
 
 void TfrmVRBaseFmt::InitNewLabel(std::string& Name, TControl* Control) {
   auto& Label = dynamic_cast<TQRLabel&>(*Control);
+  if (!Name.empty()) Label.SetName(Name);
   std::string Caption;
   LangText(StaticClass().ClassName(), "NewLabel", Caption, true, "新建标签");
   Label.SetCaption(Caption);

@@ -13,9 +13,13 @@
 // copies, backgrounds, and the option form's list of formats),
 // VRBaseFmtFExport.cpp (pages as picture and PDF files), VRBaseFmtFSend.cpp
 // (sending: attachments and the audit rows), VRBaseFmtFEmail.cpp (the mail
-// run), VRBaseFmtFFax.cpp (the fax run).
+// run), VRBaseFmtFFax.cpp (the fax run), and the run-time
+// designer: VRBaseFmtFDesign.cpp (start, load and save events, keys),
+// VRBaseFmtFDesignDrag.cpp (dropping fields, labels and extended columns on
+// bands), VRBaseFmtFDesignMenu.cpp (the pop-up menu and the outside helpers).
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -31,13 +35,17 @@ class TPageDrawCache;
 class TClientDataSet;
 class TControl;
 class TDataSource;
+class TFormDesigner;
 class TMemo;
+class TMenuItem;
+class TPopupMenu;
 class TQRLabel;
 class TQuickRep;
 class TVRSQLBuilder;
 class TfrmEmailSubject;
 class TfrmVRBaseOpt;
 class TfrmVRConvPic;
+class TfrmVRExtFields;
 class TfrmVRSendOut;
 
 // Where generated page SourcePage lands in a page picture Width x Height:
@@ -64,6 +72,24 @@ public:
   TClientDataSet* ClientDataSet1 = nullptr;
   TClientDataSet* ClientDataSet2 = nullptr;
   TDataSource* dsBarCode = nullptr;
+  TFormDesigner* DreamDesigner1 = nullptr;
+  TPopupMenu* PopupMenu1 = nullptr;
+  TMenuItem* ShowObjectInsp1 = nullptr;
+  TMenuItem* mnuDOCtoEMF = nullptr;
+  TMenuItem* N1 = nullptr;
+  TMenuItem* nuAlignToGrid = nullptr;
+  TMenuItem* nuBringToFront = nullptr;
+  TMenuItem* nuSendToBack = nullptr;
+  TMenuItem* N5 = nullptr;
+  TMenuItem* nuAlignSelected = nullptr;
+  TMenuItem* nuSize = nullptr;
+  TMenuItem* sss1 = nullptr;
+  TMenuItem* miDel = nullptr;
+  TMenuItem* N2 = nullptr;
+  TMenuItem* nuSave = nullptr;
+  TMenuItem* nuSaveAs = nullptr;
+  TMenuItem* nuSaveLoc = nullptr;
+  TMenuItem* nuLoadLoc = nullptr;
 
   // Members, in the order the original declared them.
   std::string ProgramCode;
@@ -117,7 +143,9 @@ public:
                             const std::string& Extra);
   virtual void InitBuilderInfo(const std::string& Program, const std::string& User, const std::string& MainTable,
                                const std::string& DataSourceName, const std::string& Company);
-  // The designer's operations: the wizard and the set-up of controls it creates.
+  // The designer's operations: the wizard, and the set-up of a control it
+  // created; a Name given becomes the control's name, and Name is then the
+  // control's name.
   virtual void RunRelationWizard();
   virtual void InitNewBarcode(const std::string& Alias, const std::string& Hint, std::string& Name,
                               TControl* Control);
@@ -128,6 +156,12 @@ public:
   virtual std::string ListBoundFields();
   virtual std::string ExtendQuery(const std::string& Query);
   virtual void BindOnPrint(TObject* Sender);
+
+  // The layout written for a stored format holds the components the report
+  // needs that are no controls (the builder's chosen columns, the data sets)
+  // besides the controls; the designer, its menu and tool windows are not
+  // part of a format.
+  void GetChildren(const std::function<void(TComponent*)>& Proc, TComponent* Root) const override;
 
   // Loads the stored layout named by FormatName into this form ("<New>" and
   // names not stored keep the built-in one).
@@ -165,6 +199,16 @@ public:
 
   // The builder is there and switched on.
   bool BuilderEnabled() const;
+
+  // The run-time designer. StartDesigner(true) maximises the form and
+  // switches the designer on (the stored layout loads through its load
+  // event); false switches it off, which may ask to save.
+  void StartDesigner(bool On);
+  // The designer's tool window of the builder's columns and the new label
+  // (while the designer is active; nullptr before).
+  TfrmVRExtFields* ExtFieldsWindow = nullptr;
+  // <client folder>/c_znbin/RelationWizard.dll
+  std::string RelationWizardPath() const;
 
   // Output of a prepared run.
   void PrintReport();
@@ -240,6 +284,30 @@ public:
   void OnChinesePrint(TObject* Sender, std::string& Value);
   void OnDictionaryPrint(TObject* Sender, std::string& Value);
   void OnBarCodeInvalidChar(TObject* Sender, std::string& Replacement);
+  void FormClose(TObject* Sender, TCloseAction& Action);
+  void FormKeyDown(TObject* Sender, std::uint16_t& Key, TShiftState Shift);
+  void DreamDesigner1ActiveChanged(TObject* Sender);
+  void DreamDesigner1DeleteComponent(TObject* Sender, TComponent* Component);
+  void DreamDesigner1DragOver(TObject* Sender, TObject* Source, TControl* Target, int X, int Y, bool& Accept);
+  void DreamDesigner1DragDrop(TObject* Sender, TObject* Source, TControl* Target, int X, int Y);
+  void DreamDesigner1ShowProperty(TObject* Sender, TComponent* Component);
+  // Silent abort (EAbort) when the save was refused or failed.
+  void DreamDesigner1SaveChanges(TObject* Sender, bool& Handled);
+  void DreamDesigner1LoadChanges(TObject* Sender, bool& Handled);
+  void PopupMenu1Popup(TObject* Sender);
+  void ShowObjectInsp1Click(TObject* Sender);
+  void mnuDOCtoEMFClick(TObject* Sender);
+  void nuAlignToGridClick(TObject* Sender);
+  void nuBringToFrontClick(TObject* Sender);
+  void nuSendToBackClick(TObject* Sender);
+  void nuAlignSelectedClick(TObject* Sender);
+  void nuSizeClick(TObject* Sender);
+  void sss1Click(TObject* Sender);
+  void miDelClick(TObject* Sender);
+  void nuSaveClick(TObject* Sender);
+  void nuSaveAsClick(TObject* Sender);
+  void nuSaveLocClick(TObject* Sender);
+  void nuLoadLocClick(TObject* Sender);
 
 private:
   // Guards reading pages back from the report's page store during an export.
@@ -250,6 +318,10 @@ private:
   // The option form that owns this form for the run (nullptr for none).
   TfrmVRBaseOpt* OptionForm() const;
   Variant OwnerAppServer() const;
+  // A control the designer made for an extended field or a label, set up and
+  // recorded in AddedComponents; raises what the creation raised.
+  void CreateExtendedControl(TObject* Source, TWinControl* Band, int X, int Y);
+  void ShowDesignerText(const char* Ident, const char* Default, const std::string& Suffix);
 };
 
 // The option form's run of one report.

@@ -104,10 +104,17 @@ void TfrmVRBaseOpt::FormDestroy(TObject* Sender) {
   // that is going away.
   pgOption->OnChange = TNotifyEvent();
   for (int i = 0; i < pgOption->PageCount(); ++i) pgOption->Pages(i)->OnShow = TNotifyEvent();
-  // The designer's form goes with this form; nothing of it is kept.
-  if (DesignForm) {
-    DesignForm->Free();
+  // The designer's form goes with this form; its designer stops first and
+  // may ask to save. Detached before, so that stopping does not close it
+  // through this form.
+  if (TfrmVRBaseFmt* Form = DesignForm) {
     DesignForm = nullptr;
+    try {
+      Form->StartDesigner(false);
+    } catch (const std::exception&) {
+      // A refused or failed save ends nothing here: this form goes anyway.
+    }
+    Form->Free();
   }
   CompanyInfo->Clear();
   TfrmBaseGene::FormDestroy(Sender);

@@ -94,6 +94,7 @@ void TfrmVRBaseOpt::StartDesign() {
   if (DesignForm->SQLReBuilder) DesignForm->SQLReBuilder->SetEnabled(UseSQLBuilder);
   DesignForm->Show();
   SetEnabled(false);
+  DesignForm->StartDesigner(true);
 }
 
 void TfrmVRBaseOpt::CloseFormatForm() {

@@ -16,6 +16,8 @@
 #include "Dialogs.h"
 #include "FakeHostObjects.h"
 #include "FileText.h"
+#include "Menus.h"
+#include "FormDesigner.h"
 #include "HostServices.h"
 #include "PageRenderer.h"
 #include "Paths.h"
@@ -25,6 +27,7 @@
 #include "QRControls.h"
 #include "QuickRep.h"
 #include "Registry.h"
+#include "ScriptedUser.h"
 #include "SocketConnection.h"
 #include "RemoteFixture.h"
 #include "StdCtrls.h"
@@ -72,47 +75,6 @@ const TClass& TfrmStoreFmt::StaticClass() {
 }
 
 const std::string StoreClass = "TfrmStoreFmt";
-
-// The user at the screen: answers each modal form with the next scripted
-// action (Cancel when none is left) and keeps every form's text.
-class TUser : public TModalDriver {
-public:
-  using TAction = std::function<void(TCustomForm&)>;
-  TUser() : FScope(*this) {}
-  bool Act(TCustomForm& Form, int Round) override {
-    if (Round > 0) return false;
-    const auto* Message = dynamic_cast<const TMessageForm*>(&Form);
-    Seen.push_back(Trim(Message ? Message->Message()->Caption() : Form.Caption()));
-    Captions.push_back(Form.Caption());
-    if (Actions.empty()) {
-      Form.SetModalResult(mrCancel);
-      return true;
-    }
-    TAction Action = std::move(Actions.front());
-    Actions.pop_front();
-    Action(Form);
-    return true;
-  }
-  TUser& Answer(TModalResult Result) {
-    return Then([Result](TCustomForm& Form) { Form.SetModalResult(Result); });
-  }
-  TUser& Enter(const std::string& Text) {
-    return Then([Text](TCustomForm& Form) {
-      Form.FindComponent<TEdit>("Edit")->SetText(Text);
-      Form.SetModalResult(mrOk);
-    });
-  }
-  TUser& Then(TAction Action) {
-    Actions.push_back(std::move(Action));
-    return *this;
-  }
-
-  std::deque<TAction> Actions;
-  std::vector<std::string> Seen, Captions;
-
-private:
-  TModalDriverScope FScope;
-};
 
 // The suite's registry key with the client folder, and the server class.
 class StoreTestBase : public ::testing::Test {
@@ -345,6 +307,59 @@ TEST_P(StoreServerTest, TwoClientsOnOneCounterOnlyOneSavesTheOtherKeepsALocalCop
   mine->LoadLocalCopy();
   EXPECT_EQ(User.Seen, (std::vector<std::string>{"是否加载上次保存失败时的修改!", "加载本地凭证格式档"}));
   EXPECT_EQ(mine->lblTitle->Caption(), "我的修改");
+}
+
+TEST_P(StoreServerTest, ADesignSavedWhileTheLockIsRefusedComesBackFromItsLocalCopy) {
+  const std::string name = GetParam() == TBackend::SQLite ? "设计一" : "设计二";
+  TfrmStoreFmt* first = NewFormatForm(Opt);
+  first->SaveFormat(first, StoreClass, name);
+  Opt->UseSQLBuilder = false;
+  Opt->cboFormStyleName->SetText(name);
+  Opt->StartDesign();
+  auto* mine = dynamic_cast<TfrmStoreFmt*>(Opt->DesignForm);
+  ASSERT_NE(mine, nullptr);
+  EXPECT_FALSE(Opt->Enabled());
+  EXPECT_TRUE(mine->Visible());
+  EXPECT_TRUE(mine->DreamDesigner1->Active());
+  mine->lblTitle->SetCaption("我的修改");
+  mine->DreamDesigner1->SetModified(true);
+
+  // Another client overwrites while this one is asked to overwrite: the
+  // lock is refused, the designer stays on and the work goes to a local copy.
+  TfrmStoreFmt* theirs = NewFormatForm(ConnectedOptionForm());
+  theirs->lblTitle->SetCaption("他的修改");
+  User.Answer(mrYes)  // save?
+      .Then([&](TCustomForm& Question) {
+        theirs->SaveFormat(theirs, StoreClass, name);
+        Question.SetModalResult(mrYes);
+      })
+      .Answer(mrYes)   // theirs: overwrite
+      .Answer(mrOk);   // mine: the lock failed
+  EXPECT_THROW(mine->DreamDesigner1->SetActive(false), EAbort);
+  EXPECT_TRUE(mine->DreamDesigner1->Active());
+  EXPECT_FALSE(mine->CloseAllowed);
+  EXPECT_EQ(User.Seen.back(), "锁定格式档失败，请重新编辑保存！！");
+  EXPECT_TRUE(FileExists(mine->LocalCopyPath(name)));
+
+  // Declining the question closes the designer and the option form is back.
+  User.Answer(mrNo);
+  mine->DreamDesigner1->SetActive(false);
+  EXPECT_EQ(Opt->DesignForm, nullptr);
+  EXPECT_TRUE(Opt->Enabled());
+  Application->ProcessMessages();
+
+  // A new session reads the stored layout; Ctrl+Alt+L brings the copy back.
+  Opt->StartDesign();
+  auto* again = dynamic_cast<TfrmStoreFmt*>(Opt->DesignForm);
+  ASSERT_NE(again, nullptr);
+  EXPECT_EQ(again->lblTitle->Caption(), "他的修改");
+  User.Seen.clear();
+  User.Answer(mrYes).Enter(name);
+  std::uint16_t key = 'L';
+  again->FormKeyDown(again, key, {ssCtrl, ssAlt});
+  EXPECT_EQ(User.Seen, (std::vector<std::string>{"是否加载上次保存失败时的修改!", "加载本地凭证格式档"}));
+  EXPECT_EQ(again->lblTitle->Caption(), "我的修改");
+  EXPECT_TRUE(again->Visible());
 }
 
 TEST_P(StoreServerTest, NameLengthComesFromTheServerAndIsCountedInStoredBytes) {

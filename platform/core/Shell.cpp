@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <fcntl.h>
 #include <iostream>
+#include <strings.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -39,14 +40,11 @@ std::string FindProgram(const std::string& program) {
 
 namespace {
 
-// Starts the program detached (through an intermediate child that exits at
-// once, so that no zombie is left behind) and reports whether it could be
-// started at all. Everything is prepared before fork: the children only
-// make async-signal-safe calls.
-bool StartDetached(const std::string& program, const std::string& argument) {
-  std::string file = FindProgram(program);
-  if (file.empty()) return false;
-  char* argv[] = {const_cast<char*>(program.c_str()), const_cast<char*>(argument.c_str()), nullptr};
+// Starts the program file detached (through an intermediate child that
+// exits at once, so that no zombie is left behind), in folder when it is not
+// empty, and reports whether it could be started at all. Everything is
+// prepared before fork: the children only make async-signal-safe calls.
+bool StartDetached(const std::string& file, char* const argv[], const std::string& folder) {
   int pipeFds[2];
   if (pipe2(pipeFds, O_CLOEXEC) != 0) return false;
   pid_t child = fork();
@@ -59,7 +57,7 @@ bool StartDetached(const std::string& program, const std::string& argument) {
     setsid();
     pid_t grandchild = fork();
     if (grandchild == 0) {
-      execv(file.c_str(), argv);
+      if (folder.empty() || chdir(folder.c_str()) == 0) execv(file.c_str(), argv);
       char failed = 1;
       (void)!write(pipeFds[1], &failed, 1);
       _exit(127);
@@ -74,6 +72,13 @@ bool StartDetached(const std::string& program, const std::string& argument) {
   bool execFailed = read(pipeFds[0], &failed, 1) == 1;
   close(pipeFds[0]);
   return WIFEXITED(status) && WEXITSTATUS(status) == 0 && !execFailed;
+}
+
+bool StartFound(const std::string& program, const std::string& argument) {
+  std::string file = FindProgram(program);
+  if (file.empty()) return false;
+  char* argv[] = {const_cast<char*>(program.c_str()), const_cast<char*>(argument.c_str()), nullptr};
+  return StartDetached(file, argv, {});
 }
 
 TShell* Replacement = nullptr;
@@ -98,7 +103,7 @@ TDesktopShell::TDesktopShell() : TDesktopShell(std::cout, std::cerr) {}
 
 bool TDesktopShell::OpenDocument(const std::string& fileName) {
   std::string path = NativePath(fileName);
-  if (HasDesktop()) return StartDetached("xdg-open", path);
+  if (HasDesktop()) return StartFound("xdg-open", path);
   FRecorded.push_back(path);
   FErr << "No desktop: not opening " << path << "\n";
   return true;
@@ -112,6 +117,15 @@ bool TDesktopShell::ShowProperties(const std::string& fileName) {
   }
   FOut << facts;
   return true;
+}
+
+bool TShell::StartProgram(const std::string& fileName, const std::string& folder) {
+  std::string file = NativePath(fileName);
+  if (access(file.c_str(), X_OK) != 0 && file.size() > 4 && strcasecmp(file.c_str() + file.size() - 4, ".exe") == 0)
+    file.resize(file.size() - 4);
+  if (access(file.c_str(), X_OK) != 0) return false;
+  char* argv[] = {const_cast<char*>(file.c_str()), nullptr};
+  return StartDetached(file, argv, folder.empty() ? std::string() : NativePath(folder));
 }
 
 TShell& Shell() {

@@ -1,6 +1,6 @@
 #pragma once
-// The desktop shell: opening a file with the program associated with it
-// and showing a file's properties. Callers go through Shell(), which tests
+// The desktop shell: opening a file with the program associated with it,
+// starting a program, and showing a file's properties. Callers go through Shell(), which tests
 // may point at their own implementation.
 #include <iosfwd>
 #include <string>
@@ -13,6 +13,10 @@ public:
   virtual bool OpenDocument(const std::string& fileName) = 0;
   // Shows the name, size and modification time; false when the file is missing.
   virtual bool ShowProperties(const std::string& fileName) = 0;
+  // Starts the program fileName (a Windows or native path; "X.exe" is "X"
+  // when only that exists) without arguments in the working folder, and
+  // does not wait for it; false when it could not be started.
+  virtual bool StartProgram(const std::string& fileName, const std::string& folder);
 };
 
 // With a desktop (DISPLAY or WAYLAND_DISPLAY set) files are opened with

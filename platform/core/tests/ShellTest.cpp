@@ -61,6 +61,24 @@ TEST(DesktopShell, StartsTheAssociatedProgramDetached) {
   EXPECT_FALSE(shell.OpenDocument("a.pdf")) << "no program to start";
 }
 
+TEST(DesktopShell, StartsAProgramInItsFolderWithoutArguments) {
+  TTempDir dir;
+  dir.Write("bin/helper", "#!/bin/sh\necho \"$# $(pwd)\" > \"${0%/*}/started\"\n");
+  std::filesystem::permissions(dir.Path() + "bin/helper", std::filesystem::perms::owner_all);
+  std::ostringstream out, err;
+  TDesktopShell shell(out, err);
+  // A Windows program name finds the native program without ".exe".
+  EXPECT_TRUE(shell.StartProgram(dir.Path() + "bin\\helper.exe", dir.Path() + "bin\\"));
+  std::string started;
+  for (int i = 0; i < 100 && started.empty(); ++i) {
+    std::ifstream in(dir.Path() + "bin/started");
+    std::getline(in, started);
+    if (started.empty()) usleep(50000);
+  }
+  EXPECT_EQ(started, "0 " + dir.Path() + "bin");
+  EXPECT_FALSE(shell.StartProgram(dir.Path() + "bin/missing.exe", dir.Path()));
+}
+
 TEST(ShellRegistry, TestsCanReplaceTheShell) {
   struct TFake : TShell {
     std::vector<std::string> Opened;
