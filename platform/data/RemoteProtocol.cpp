@@ -274,12 +274,20 @@ bool ReadRemoteFrame(TRemoteStream& stream, std::string& body, std::uint32_t max
   return true;
 }
 
-void WriteRemoteFrame(TRemoteStream& stream, const std::string& body) {
+namespace {
+
+std::string Framed(const std::string& body) {
   if (body.size() > RemoteMaxFrameSize) throw ERemoteProtocolError("Message too large to send");
   const auto size = static_cast<std::uint32_t>(body.size());
   std::string frame = {static_cast<char>(size >> 24), static_cast<char>(size >> 16), static_cast<char>(size >> 8),
                        static_cast<char>(size)};
-  frame += body;
+  return frame += body;
+}
+
+}  // namespace
+
+void WriteRemoteFrame(TRemoteStream& stream, const std::string& body) {
+  const std::string frame = Framed(body);
   stream.Send(frame.data(), frame.size());
 }
 
@@ -289,6 +297,6 @@ bool ReadRemoteFrame(int socket, std::string& body, std::uint32_t maxSize) {
 }
 
 void WriteRemoteFrame(int socket, const std::string& body) {
-  TRemoteStream stream(socket);
-  WriteRemoteFrame(stream, body);
+  const std::string frame = Framed(body);
+  SendToSocket(socket, frame.data(), frame.size());
 }

@@ -22,3 +22,9 @@ public:
 private:
   int FSocket;
 };
+
+// The bare socket's loops behind TRemoteStream, for a caller that holds no
+// stream object: a server out of file descriptors refuses a client through
+// them (a sanitizer's check of a virtual call needs a descriptor of its own).
+std::size_t ReceiveFromSocket(int socket, char* data, std::size_t size);
+void SendToSocket(int socket, const char* data, std::size_t size);
