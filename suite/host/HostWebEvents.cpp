@@ -1,5 +1,6 @@
 #include "HostWebEvents.h"
 
+#include <cstdint>
 #include <string>
 
 #include "ComCtrls.h"
@@ -26,8 +27,8 @@ const json::value& Field(const json::object& Event, const char* Name) {
 
 int IntField(const json::object& Event, const char* Name) {
   const json::value& value = Field(Event, Name);
-  if (!value.is_int64() || value.as_int64() < -32768 || value.as_int64() > 65535)
-    throw EWebEventError(std::string("\"") + Name + "\" is not a small whole number");
+  if (!value.is_int64() || value.as_int64() < INT32_MIN || value.as_int64() > INT32_MAX)
+    throw EWebEventError(std::string("\"") + Name + "\" is not a whole number");
   return static_cast<int>(value.as_int64());
 }
 

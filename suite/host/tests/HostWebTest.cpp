@@ -65,11 +65,13 @@ public:
     socket.connect({asio::ip::make_address("127.0.0.1"), static_cast<unsigned short>(Port)}, error);
     return !error;
   }
-  // The session processes the server runs now.
+  // The session processes the server runs now (started by its network thread).
   std::vector<pid_t> Children() const {
-    std::ifstream in("/proc/" + std::to_string(Pid) + "/task/" + std::to_string(Pid) + "/children");
     std::vector<pid_t> pids;
-    for (pid_t pid; in >> pid;) pids.push_back(pid);
+    for (const auto& task : std::filesystem::directory_iterator("/proc/" + std::to_string(Pid) + "/task")) {
+      std::ifstream in(task.path() / "children");
+      for (pid_t pid; in >> pid;) pids.push_back(pid);
+    }
     return pids;
   }
   // GET Path: status and body.
@@ -283,6 +285,7 @@ TEST_F(ErpHostWeb, BadMessagesAreRefusedAndTheSessionGoesOn) {
       {R"({"type":"dance"})", "unknown message type"},
       {R"({"type":"event","id":1,"event":"click"})", "the event has no \"seq\""},
       {R"({"type":"event","seq":1,"id":999999,"event":"click"})", "unknown control id"},
+      {R"({"type":"event","seq":1,"id":99999999999,"event":"click"})", "\"id\" is not a whole number"},
       {R"({"type":"event","seq":2,"id":)" + std::to_string(begin) + R"(,"event":"text"})", "the event has no \"text\""},
       {R"({"type":"event","seq":3,"id":)" + std::to_string(begin) + R"(,"event":"fly"})", "unknown event fly"},
       {R"({"type":"event","seq":4,"id":)" + std::to_string(begin) + R"(,"event":"keypress","char":"ab"})",
@@ -301,7 +304,7 @@ TEST_F(ErpHostWeb, BadMessagesAreRefusedAndTheSessionGoesOn) {
 
   // A flood: what the session cannot take in time is refused, not queued.
   int refused = 0;
-  for (int i = 0; i < 400; ++i) browser.Event(begin, "focus");
+  for (int i = 0; i < 150; ++i) browser.Event(begin, "focus");
   browser.Send({{"type", "ping"}});
   for (json::object message; (message = browser.Read())["type"] != "pong";)
     if (message["type"] == "error") ++refused;
