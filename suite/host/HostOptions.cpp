@@ -128,7 +128,7 @@ THostOptions THostOptions::Parse(const std::vector<std::string>& Arguments) {
     }
     else line.Unknown("unknown command");
   }
-  if (options.Command.empty()) throw EUsageError("no command given: init, script FILE, export OPTIONS or web");
+  if (options.Command.empty()) throw EUsageError("no command given: init, script FILE or export OPTIONS");
   options.Web.Module = options.Module;
   options.Web.Config = options.Config;
   return options;
