@@ -7,6 +7,7 @@
 #include "CommandLine.h"
 #include "HostExport.h"
 #include "HostPreview.h"
+#include "HostWebServer.h"
 
 struct THostConfiguration;
 
@@ -15,8 +16,12 @@ struct THostOptions {
   bool Json = false;
   std::string Module;
   std::string Config;
-  std::string Command;  // "init", "script", "export", "preview" or "print"
+  std::string Command;  // "init", "script", "export", "preview", "print", "web" or "web-session"
   std::string ScriptFile;
+  // web: the server; web-session: the session id (the server starts it).
+  TWebServerOptions Web;
+  bool PortGiven = false;
+  std::string Session;
   THostExportOptions Export;
   THostPrintOptions Print;  // preview and print
 

@@ -192,7 +192,7 @@ TEST(ErpHost, RefusesWrongArgumentsAndMissingFilesBeforeItStarts) {
     std::string Arguments, Environment, Message;
   };
   const Case cases[] = {
-      {"", "", "no command given: init, script FILE, export OPTIONS, preview OPTIONS or print OPTIONS"},
+      {"", "", "no command given: init, script FILE, export OPTIONS, preview OPTIONS, print OPTIONS or web"},
       {"frobnicate", "", "unknown command frobnicate"},
       {"--frobnicate init", "", "unknown option --frobnicate"},
       {"init init", "", "unexpected argument init after the command init"},
