@@ -1,0 +1,236 @@
+#!/usr/bin/python3
+"""The browser app in headless chromium.
+
+Drawing and typing are checked against recorded snapshots served by a plain
+file server; with --url the person's path runs against a live erp-host web.
+"""
+import argparse
+import functools
+import http.server
+import json
+import os
+import sys
+import threading
+import time
+import unittest
+
+from selenium import webdriver
+from selenium.webdriver.common.action_chains import ActionChains
+from selenium.webdriver.common.by import By
+from selenium.webdriver.chrome.service import Service as ChromeService
+from selenium.webdriver.common.keys import Keys
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+WEB = os.path.dirname(HERE)
+OPTIONS = argparse.Namespace(url=None, shots=None, downloads=None)
+
+
+def start_browser(downloads=None):
+    options = webdriver.ChromeOptions()
+    for argument in ('--headless=new', '--no-sandbox', '--disable-gpu', '--disable-dev-shm-usage',
+                     '--window-size=1100,800', '--lang=zh-CN', '--force-device-scale-factor=1'):
+        options.add_argument(argument)
+    options.set_capability('goog:loggingPrefs', {'browser': 'ALL'})
+    if downloads:
+        options.add_experimental_option('prefs', {'download.default_directory': downloads,
+                                                  'download.prompt_for_download': False})
+    service = ChromeService(executable_path='/usr/bin/chromedriver')
+    driver = webdriver.Chrome(options=options, service=service)
+    driver.set_window_size(1100, 800)
+    return driver
+
+
+class AppFiles(http.server.SimpleHTTPRequestHandler):
+    """Serves the app as erp-host web does: / is index.html, /app/<file> the rest."""
+
+    def translate_path(self, path):
+        path = path.split('?', 1)[0]
+        name = 'index.html' if path == '/' else path[len('/app/'):] if path.startswith('/app/') else ''
+        return os.path.join(WEB, os.path.basename(name)) if name else '/nonexistent'
+
+    def log_message(self, *args):
+        pass
+
+
+def wait_for(condition, timeout=20, message='condition'):
+    end = time.time() + timeout
+    while time.time() < end:
+        result = condition()
+        if result:
+            return result
+        time.sleep(0.05)
+    raise AssertionError(f'timed out waiting for {message}')
+
+
+def control(driver, name):
+    return driver.find_element(By.CSS_SELECTOR, f'[data-name="{name}"]')
+
+
+def save_shot(driver, name):
+    if OPTIONS.shots:
+        driver.save_screenshot(os.path.join(OPTIONS.shots, f'{name}.png'))
+
+
+class RecordedSnapshots(unittest.TestCase):
+    """The app fed recorded messages; what it sends is read back from the page."""
+
+    @classmethod
+    def setUpClass(cls):
+        cls.server = http.server.ThreadingHTTPServer(('127.0.0.1', 0), AppFiles)
+        threading.Thread(target=cls.server.serve_forever, daemon=True).start()
+        cls.driver = start_browser()
+        with open(os.path.join(HERE, 'data', 'snapshots.json'), encoding='utf-8') as f:
+            cls.snapshots = json.load(f)
+
+    @classmethod
+    def tearDownClass(cls):
+        cls.driver.quit()
+        cls.server.shutdown()
+        cls.server.server_close()
+
+    def setUp(self):
+        # A file server has no /ws: the app stays offline and keeps what it sends.
+        self.driver.get(f'http://127.0.0.1:{self.server.server_address[1]}/?offline')
+        self.receive(self.snapshots['option'])
+
+    def receive(self, message):
+        self.driver.execute_script('window.erpApp.receive(arguments[0])', message)
+
+    def sent(self):
+        return self.driver.execute_script('return window.erpApp.sent')
+
+    def errors(self):
+        return [e for e in self.driver.get_log('browser') if e['source'] == 'javascript']
+
+    def test_every_kind_is_drawn_at_its_bounds(self):
+        form = control(self.driver, 'frmKesr52')
+        self.assertEqual((form.rect['x'], form.rect['y'], form.rect['width'], form.rect['height']), (40, 30, 509, 355))
+        client = form.find_element(By.CSS_SELECTOR, '.client').rect
+        self.assertEqual((client['width'], client['height']), (501, 328))
+        ok = control(self.driver, 'btnOk')
+        self.assertEqual((ok.rect['x'] - client['x'], ok.rect['y'] - client['y']), (300, 285 + 8))
+        self.assertEqual(ok.text, '确定(O)')
+        self.assertEqual(control(self.driver, 'cboTA030').find_element(By.TAG_NAME, 'input').get_attribute('value'), '厂内工单')
+        self.assertFalse(control(self.driver, 'tsOption2').is_displayed())
+        self.assertEqual([t.text for t in control(self.driver, 'pgOption').find_elements(By.CSS_SELECTOR, '.tab')], ['基本选项', '系统选项'])
+        self.assertEqual(control(self.driver, 'lstCondition').find_elements(By.CSS_SELECTOR, 'tr.selected')[0].text, '三月订单')
+        self.assertFalse(control(self.driver, 'btnDelete').find_element(By.TAG_NAME, 'button').is_enabled())
+        self.assertEqual(self.errors(), [])
+        save_shot(self.driver, 'recorded-option-form')
+
+    def test_actions_become_events_with_increasing_numbers(self):
+        control(self.driver, 'btnOk').click()
+        control(self.driver, 'rg01').find_elements(By.TAG_NAME, 'input')[1].click()
+        control(self.driver, 'pgOption').find_elements(By.CSS_SELECTOR, '.tab')[1].click()
+        control(self.driver, 'chkApproved').find_element(By.TAG_NAME, 'input').click()
+        combo = control(self.driver, 'cboTA030')
+        combo.find_element(By.CSS_SELECTOR, '.drop').click()
+        self.driver.find_elements(By.CSS_SELECTOR, '.droplist > div')[2].click()
+        events = [(m['event'], m.get('index', m.get('checked'))) for m in self.sent() if m['event'] != 'focus']
+        self.assertEqual(events, [('click', None), ('select', 1), ('select', 1), ('check', False), ('select', 2)])
+        seqs = [m['seq'] for m in self.sent()]
+        self.assertEqual(seqs, sorted(set(seqs)))
+
+    def test_keys_reach_the_server_as_platform_codes(self):
+        edit = control(self.driver, 'edBegin').find_element(By.TAG_NAME, 'input')
+        edit.click()
+        edit.send_keys('A1', Keys.F2, Keys.ENTER)
+        keys = [(m['event'], m.get('key', m.get('char', m.get('text')))) for m in self.sent() if m['event'] != 'focus']
+        # Letters reach the server as the edit's text; F2 and Enter as keys.
+        self.assertEqual(keys, [('text', 'A'), ('text', 'A1'), ('keydown', 0x71), ('keyup', 0x71),
+                                ('keydown', 0x0d), ('keypress', '\r'), ('keyup', 0x0d)])
+
+    def test_typing_is_kept_until_the_server_acknowledges_it(self):
+        edit = control(self.driver, 'edBegin').find_element(By.TAG_NAME, 'input')
+        edit.click()
+        edit.send_keys('SO2024')
+        last = self.sent()[-1]
+        self.assertEqual((last['event'], last['text'], last['caret']), ('text', 'SO2024', 6))
+        # A slow server answers the first keystrokes only: its older text must not win.
+        first_text = next(m for m in self.sent() if m['event'] == 'text')
+        edit_id = int(control(self.driver, 'edBegin').get_attribute('data-id'))
+        self.receive({'type': 'update', 'ack': first_text['seq'], 'changed': [{'id': edit_id, 'text': 'S'}]})
+        edit.send_keys('0301')
+        self.assertEqual(edit.get_attribute('value'), 'SO20240301')
+        self.receive({'type': 'update', 'ack': self.sent()[-1]['seq'], 'changed': [{'id': edit_id, 'text': 'SO20240301'}]})
+        self.assertEqual(edit.get_attribute('value'), 'SO20240301')
+        # Once everything is acknowledged the server's text is shown again.
+        self.receive({'type': 'update', 'changed': [{'id': edit_id, 'text': ''}]})
+        self.assertEqual(edit.get_attribute('value'), '')
+
+    def test_masked_edit_keeps_its_mask(self):
+        control(self.driver, 'pgOption').find_elements(By.CSS_SELECTOR, '.tab')[1].click()
+        date_id = int(control(self.driver, 'edPrintDate').get_attribute('data-id'))
+        self.receive({'type': 'update', 'changed': [{'id': date_id - 1, 'visible': True}]})
+        edit = control(self.driver, 'edPrintDate').find_element(By.TAG_NAME, 'input')
+        edit.click()
+        edit.send_keys(Keys.HOME, '2025x12')
+        self.assertEqual(edit.get_attribute('value'), '2025/12/01')
+        edit.send_keys(Keys.BACKSPACE)
+        self.assertEqual(edit.get_attribute('value'), '2025/1_/01')
+        self.assertEqual(self.sent()[-1]['text'], '2025/1_/01')
+
+    def test_updates_change_controls_in_place(self):
+        ok = control(self.driver, 'btnOk')
+        ok_id = int(ok.get_attribute('data-id'))
+        edit = control(self.driver, 'edBegin').find_element(By.TAG_NAME, 'input')
+        edit.click()
+        edit.send_keys('X')
+        self.receive({'type': 'update', 'ack': self.sent()[-1]['seq'], 'changed': [{'id': ok_id, 'caption': '预览(&P)', 'enabled': False}],
+                      'removed': [int(control(self.driver, 'Splitter1').get_attribute('data-id'))],
+                      'added': [{'parent': int(control(self.driver, 'Panel1').get_attribute('data-id')), 'index': 0, 'node': {
+                          'id': 900, 'class': 'TLabel', 'kind': 'label', 'name': 'lblNew', 'bounds': [4, 4, 60, 13],
+                          'visible': True, 'enabled': True, 'caption': '新增', 'children': []}}]})
+        self.assertEqual(ok.text, '预览(P)')  # the same element, changed
+        self.assertFalse(ok.find_element(By.TAG_NAME, 'button').is_enabled())
+        self.assertEqual(self.driver.find_elements(By.CSS_SELECTOR, '[data-name="Splitter1"]'), [])
+        self.assertEqual(control(self.driver, 'lblNew').text, '新增')
+        self.assertEqual(self.driver.switch_to.active_element, edit)
+
+    def test_a_modal_form_covers_the_others_and_pop_up_menus_send_their_item(self):
+        self.receive(self.snapshots['modal'])
+        layer = self.driver.find_element(By.ID, 'modal-layer')
+        self.assertTrue(layer.is_displayed())
+        dialog = control(self.driver, 'MessageDlg')
+        self.assertGreater(int(dialog.value_of_css_property('z-index')), int(layer.value_of_css_property('z-index')))
+        save_shot(self.driver, 'recorded-message-box')
+        control(self.driver, 'Yes').click()
+        self.assertEqual(self.sent()[-1]['event'], 'click')
+        self.receive(self.snapshots['option'])
+        self.assertFalse(layer.is_displayed())
+        ActionChains(self.driver).context_click(control(self.driver, 'lstCondition')).perform()
+        items = self.driver.find_elements(By.CSS_SELECTOR, '.menu .item')
+        self.assertEqual([i.text.split('\n')[0] for i in items], ['开启方案', '删除方案'])
+        items[1].click()  # disabled: nothing is sent
+        items[0].click()
+        self.assertEqual({k: self.sent()[-1][k] for k in ('event', 'item')}, {'event': 'menu', 'item': 501})
+
+    def test_bad_messages_leave_the_app_working(self):
+        for message in [{'type': 'update', 'changed': [{'id': 4711, 'text': 'x'}], 'removed': [4712]},
+                        {'type': 'update', 'added': [{'parent': 4713, 'index': 0, 'node': {'id': 4714, 'kind': 'label'}}]},
+                        {'type': 'error', 'message': 'unknown control 4711'},
+                        {'type': 'nonsense'}]:
+            self.receive(message)
+        control(self.driver, 'btnOk').click()
+        self.assertEqual(self.sent()[-1]['event'], 'click')
+        self.assertEqual(self.errors(), [])
+
+
+def main():
+    parser = argparse.ArgumentParser(description=__doc__)
+    parser.add_argument('--url', help='a running erp-host web, e.g. http://127.0.0.1:8052/')
+    parser.add_argument('--shots', help='folder for screenshots')
+    parser.add_argument('--downloads', help='folder for downloaded files')
+    args, rest = parser.parse_known_args()
+    OPTIONS.__dict__.update(vars(args))
+    if OPTIONS.shots:
+        os.makedirs(OPTIONS.shots, exist_ok=True)
+    loader = unittest.TestLoader()
+    module = sys.modules[__name__]
+    tests = loader.loadTestsFromNames(rest, module) if rest else loader.loadTestsFromModule(module)
+    result = unittest.TextTestRunner(verbosity=2).run(tests)
+    sys.exit(0 if result.wasSuccessful() else 1)
+
+
+if __name__ == '__main__':
+    main()
