@@ -7,6 +7,10 @@
   const SEQ_KEY = 'erp-host.seq';
   const SESSION_KEY = 'erp-host.session';
   const MAX_QUEUED_MOVES = 1;
+  const FORM_BORDER = 2;
+  const FORM_FRAME = 4;
+  const TITLE_HEIGHT = 19;
+  const MENU_HEIGHT = 19;
 
   // Platform virtual key codes (KeyCodes.h) of the browser's key names.
   const NAMED_KEYS = {
@@ -468,7 +472,7 @@
         const row = el('div', 'item', menu);
         row.dataset.item = item.id;
         setCaption(el('span', 'caption', row), item.caption);
-        if (item.shortcut) el('span', 'shortcut', row).textContent = item.shortcut;
+        if (item.shortcut) el('span', 'shortcut', row).textContent = shortcutText(item.shortcut);
         row.classList.toggle('disabled', item.enabled === false);
         row.classList.toggle('checked', !!item.checked);
         const sub = (item.items || []).length > 0;
@@ -516,6 +520,16 @@
     return false;
   }
 
+  // A menu's shortcut: the platform's number (virtual key plus shift bits) or a text.
+  function shortcutText(shortcut) {
+    if (typeof shortcut !== 'number') return String(shortcut);
+    const vk = shortcut & 0xff;
+    const names = { 0x08: 'BkSp', 0x09: 'Tab', 0x0d: 'Enter', 0x1b: 'Esc', 0x20: 'Space', 0x21: 'PgUp', 0x22: 'PgDn',
+      0x23: 'End', 0x24: 'Home', 0x25: 'Left', 0x26: 'Up', 0x27: 'Right', 0x28: 'Down', 0x2d: 'Ins', 0x2e: 'Del' };
+    const key = vk >= 0x70 && vk <= 0x7b ? `F${vk - 0x6f}` : names[vk] || String.fromCharCode(vk);
+    return `${shortcut & 0x2000 ? 'Shift+' : ''}${shortcut & 0x4000 ? 'Ctrl+' : ''}${shortcut & 0x8000 ? 'Alt+' : ''}${key}`;
+  }
+
   function placePopup(popup, x, y) {
     popup.style.left = `${Math.max(0, Math.min(x, window.innerWidth - popup.offsetWidth))}px`;
     popup.style.top = `${Math.max(0, Math.min(y, window.innerHeight - popup.offsetHeight))}px`;
@@ -552,16 +566,19 @@
 
   const plain = { create() {}, update() {} };
 
+  // A form is drawn at its screen position; its client area sits where the
+  // platform says ("client": offsets inside the frame), else under a title bar.
   const form = {
     paintsColor: false,
     create(app, entry) {
       const title = el('div', 'title', entry.el);
+      entry.parts.title = title;
       entry.parts.caption = el('span', 'caption', title);
       const close = el('button', 'close', title);
+      close.type = 'button';
       close.textContent = '✕';
       close.tabIndex = -1;
       close.addEventListener('click', () => app.event(entry.id, 'close'));
-      entry.parts.close = close;
       entry.parts.menubar = el('div', 'menubar', entry.el);
       entry.parts.menubar.hidden = true;
       entry.kids = el('div', 'client', entry.el);
@@ -572,10 +589,19 @@
       if ('color' in change && node.color) entry.kids.style.backgroundColor = node.color;
       entry.el.classList.toggle('active', node.active !== false);
       entry.el.classList.toggle('modal', !!node.modal);
-      const borderless = node.borderStyle === 'bsNone';
+      const borderless = node.borderStyle === 0 || node.borderStyle === 'bsNone';
       entry.el.classList.toggle('borderless', borderless);
-      entry.el.querySelector('.title').hidden = borderless;
+      entry.parts.title.hidden = borderless;
       if ('menu' in change) drawMenuBar(app, entry);
+      const frame = borderless ? 0 : FORM_FRAME;
+      const [width, height] = node.bounds ? node.bounds.slice(2) : [0, 0];
+      const menu = entry.parts.menubar.hidden ? 0 : MENU_HEIGHT;
+      const [left, top, clientWidth, clientHeight] = node.client ||
+        [frame, borderless ? 0 : frame + TITLE_HEIGHT + menu, width - 2 * frame, height - 2 * frame - (borderless ? 0 : TITLE_HEIGHT + menu)];
+      // The frame's border is outside the padding box that positions the parts.
+      const edge = borderless ? 0 : FORM_BORDER;
+      Object.assign(entry.kids.style, { left: `${left - edge}px`, top: `${top - edge}px`, width: `${clientWidth}px`, height: `${clientHeight}px` });
+      entry.parts.menubar.style.top = `${top - edge - MENU_HEIGHT}px`;
     },
   };
 
