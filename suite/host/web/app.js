@@ -397,7 +397,8 @@
 
     key(e, name) {
       if (e.isComposing || e.keyCode === 229) return;
-      const entry = this.entryOf(document.activeElement) || this.entryOf(e.target);
+      // Keys go where the focus is; a control the browser cannot focus keeps the server's.
+      const entry = this.entryOf(document.activeElement) || this.entries.get(this.focusId);
       if (!entry || !this.enabled(entry)) return;
       const vk = virtualKey(e);
       if (!vk || vk === 0x09) return; // the browser moves the focus itself and says so
@@ -417,14 +418,15 @@
     // Mouse work on drawn pictures and lists: mousemove and mouseup go to the
     // control the button went down on (its capture), in its own coordinates.
     mouse(entry, e, name) {
+      return this.pointEvent(entry, e, name, { button: e.button === 2 ? 'right' : 'left', shift: shiftState(e) });
+    }
+
+    // An event at a point of the control, in its client coordinates.
+    pointEvent(entry, e, name, fields = {}) {
       const box = entry.el.getBoundingClientRect();
-      const fields = {
-        x: Math.round(e.clientX - box.left - entry.el.clientLeft),
-        y: Math.round(e.clientY - box.top - entry.el.clientTop),
-        button: e.button === 2 ? 'right' : 'left',
-        shift: shiftState(e),
-      };
-      return this.event(entry.id, name, fields);
+      const x = Math.round(e.clientX - box.left - entry.el.clientLeft);
+      const y = Math.round(e.clientY - box.top - entry.el.clientTop);
+      return this.event(entry.id, name, { x, y, ...fields });
     }
 
     dragStart(entry, e) {
@@ -927,13 +929,13 @@
           if (row && e.button === 0) rowSelection(app, entry, Number(row.dataset.row), e);
           if (entry.drags) app.dragStart(entry, e);
         });
-        entry.el.addEventListener('dblclick', (e) => { if (e.target.closest('[data-row]')) app.event(entry.id, 'dblclick'); });
+        entry.el.addEventListener('dblclick', (e) => { if (e.target.closest('[data-row]')) app.pointEvent(entry, e, 'dblclick'); });
         entry.el.addEventListener('contextmenu', (e) => openPopup(app, entry, e));
       },
       update(app, entry, change) {
         const node = entry.node;
         // Only a list that can be dragged from sends its mouse work.
-        entry.drags = !!node.dragMode || node.kind === 'treeview' || node.kind === 'listview';
+        entry.drags = !!node.dragMode;
         const selected = new Set(node.selected || (node.itemIndex >= 0 ? [node.itemIndex] : []));
         if (['items', 'rows', 'columns'].some((k) => k in change) || !entry.parts.rows) drawRows(entry);
         entry.parts.rows.forEach((row, index) => row.classList.toggle('selected', selected.has(index)));
@@ -1055,7 +1057,6 @@
         half.textContent = text;
         half.addEventListener('mousedown', (e) => app.mouse(entry, e, 'mousedown'));
         half.addEventListener('mouseup', (e) => app.mouse(entry, e, 'mouseup'));
-        half.addEventListener('click', (e) => app.mouse(entry, e, 'click'));
       }
     },
     update(app, entry) { entry.el.querySelectorAll('button').forEach((b) => { b.disabled = !app.enabled(entry); }); },
@@ -1088,8 +1089,8 @@
         e.preventDefault();
         app.dragStart(entry, e);
       });
-      entry.el.addEventListener('click', (e) => { if (e.target.closest('.ctl') === entry.el) app.event(entry.id, 'click'); });
-      entry.el.addEventListener('dblclick', (e) => { if (e.target.closest('.ctl') === entry.el) app.event(entry.id, 'dblclick'); });
+      // The platform makes its own click of the button going up.
+      entry.el.addEventListener('dblclick', (e) => { if (e.target.closest('.ctl') === entry.el) app.pointEvent(entry, e, 'dblclick'); });
       entry.el.addEventListener('contextmenu', (e) => {
         if (e.target.closest('.ctl') !== entry.el) return;
         e.preventDefault();

@@ -2,14 +2,17 @@
 """The browser app in headless chromium.
 
 Drawing and typing are checked against recorded snapshots served by a plain
-file server; with --url the person's path runs against a live erp-host web.
+file server; with --host the person's path runs against "erp-host web"
+started on the demo installation with a small demo database of its own.
 """
 import argparse
-import functools
 import http.server
 import json
 import os
+import socket
+import subprocess
 import sys
+import tempfile
 import threading
 import time
 import unittest
@@ -22,7 +25,7 @@ from selenium.webdriver.common.keys import Keys
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 WEB = os.path.dirname(HERE)
-OPTIONS = argparse.Namespace(url=None, shots=None, downloads=None)
+OPTIONS = argparse.Namespace(host=None, source=None, shots=None)
 
 
 def start_browser(downloads=None):
@@ -216,11 +219,97 @@ class RecordedSnapshots(unittest.TestCase):
         self.assertEqual(self.errors(), [])
 
 
+def free_port():
+    with socket.socket() as s:
+        s.bind(('127.0.0.1', 0))
+        return s.getsockname()[1]
+
+
+class WebHost:
+    """erp-host web on a free port, on the demo installation of the source tree."""
+
+    def __init__(self, program, source, folder):
+        registry = os.path.join(folder, 'registry')
+        with open(os.path.join(source, 'data', 'config', 'registry'), encoding='utf-8') as src, \
+                open(registry, 'w', encoding='utf-8') as out:
+            for line in src:
+                if line.startswith('ClientPath='):
+                    line = f'ClientPath={source}/data/config/\n'
+                elif line.startswith('ServerPath='):
+                    line = f'ServerPath={source}/data/appserver/\n'
+                out.write(line)
+        server = os.path.join(folder, 'OrvaneS.ini')
+        with open(server, 'w', encoding='utf-8') as out:
+            out.write('[DBE Setting]\nMainDBType=SQLITE\nMainDBName=erp.db\nDemoOrders=20\n')
+        self.port = free_port()
+        self.url = f'http://127.0.0.1:{self.port}/'
+        environment = dict(os.environ, KESR_REGISTRY=registry, KESR_APPSERVER_INI=server)
+        self.log = open(os.path.join(folder, 'erp-host.log'), 'w+', encoding='utf-8')
+        self.process = subprocess.Popen(
+            [program, '--config', os.path.join(source, 'data', 'host', 'erp-host.ini'), 'web', '--port', str(self.port)],
+            cwd=folder, env=environment, stdout=self.log, stderr=subprocess.STDOUT)
+        wait_for(self.listening, timeout=60, message='erp-host web to listen')
+
+    def listening(self):
+        if self.process.poll() is not None:
+            raise AssertionError(f'erp-host web ended with {self.process.returncode}:\n{self.output()}')
+        with socket.socket() as s:
+            return s.connect_ex(('127.0.0.1', self.port)) == 0
+
+    def output(self):
+        self.log.seek(0)
+        return self.log.read()
+
+    def stop(self):
+        self.process.terminate()
+        try:
+            self.process.wait(timeout=20)
+        except subprocess.TimeoutExpired:
+            self.process.kill()
+            self.process.wait()
+        self.log.close()
+
+
+class LiveSession(unittest.TestCase):
+    """A person at the browser, the sales-order report behind it."""
+
+    @classmethod
+    def setUpClass(cls):
+        if not OPTIONS.host:
+            raise unittest.SkipTest('needs --host')
+        cls.folder = tempfile.TemporaryDirectory()
+        cls.downloads = os.path.join(cls.folder.name, 'downloads')
+        os.makedirs(cls.downloads)
+        cls.host = WebHost(OPTIONS.host, OPTIONS.source, cls.folder.name)
+        cls.driver = start_browser(cls.downloads)
+
+    @classmethod
+    def tearDownClass(cls):
+        cls.driver.quit()
+        cls.host.stop()
+        cls.folder.cleanup()
+
+    def find(self, name):
+        return wait_for(lambda: next(iter(e for e in self.driver.find_elements(By.CSS_SELECTOR, f'[data-name="{name}"]')
+                                          if e.is_displayed()), None), message=name)
+
+    def gone(self, name):
+        wait_for(lambda: not any(e.is_displayed() for e in self.driver.find_elements(By.CSS_SELECTOR, f'[data-name="{name}"]')),
+                 message=f'{name} to close')
+
+    def idle(self):
+        """Every event sent has been answered."""
+        wait_for(lambda: self.driver.execute_script('return erpApp.acked >= erpApp.seq'), message='the server to answer')
+
+    def failIfServerRefused(self):
+        self.assertEqual(self.driver.execute_script('return erpApp.errors'), [])
+
+
 def main():
     parser = argparse.ArgumentParser(description=__doc__)
-    parser.add_argument('--url', help='a running erp-host web, e.g. http://127.0.0.1:8052/')
+    parser.add_argument('--host', help='the erp-host program to start "erp-host web" from')
+    parser.add_argument('--source', help='the source tree (its data/ is the demo installation)')
     parser.add_argument('--shots', help='folder for screenshots')
-    parser.add_argument('--downloads', help='folder for downloaded files')
     args, rest = parser.parse_known_args()
     OPTIONS.__dict__.update(vars(args))
     if OPTIONS.shots:
