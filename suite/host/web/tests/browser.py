@@ -304,6 +304,79 @@ class LiveSession(unittest.TestCase):
     def failIfServerRefused(self):
         self.assertEqual(self.driver.execute_script('return erpApp.errors'), [])
 
+    def click(self, name):
+        self.find(name).find_element(By.CSS_SELECTOR, 'button, input').click()
+        self.idle()
+
+    def panel_edits(self, panel):
+        return [e for e in self.find(panel).find_elements(By.CSS_SELECTOR, '.k-maskedit input, .k-edit input') if e.is_displayed()]
+
+    def range_edits(self, panel):
+        """The begin and end edits of a selection panel, in range mode."""
+        box = self.find(panel).find_element(By.CSS_SELECTOR, '.k-checkbox input')
+        if box.is_displayed() and not box.is_selected():
+            box.click()
+            self.idle()
+        return wait_for(lambda: self.panel_edits(panel)[:2] if len(self.panel_edits(panel)) >= 2 else None,
+                        message=f'the range edits of {panel}')
+
+    def type_into(self, field, text):
+        field.click()
+        field.send_keys(Keys.CONTROL, 'a')
+        field.send_keys(text)
+        self.idle()
+
+    def look_up(self, field):
+        """F2 in an edit: the look-up list opens as a modal form; its first row is taken."""
+        field.send_keys(Keys.F2)
+        rows = wait_for(lambda: [r for r in self.driver.find_elements(By.CSS_SELECTOR, '[data-name="lstRows"] .row')], message='look-up rows')
+        rows[0].click()
+        self.idle()
+        self.click('btnOk')
+        self.gone('lstRows')
+        self.idle()
+
+    def pick_day(self, field, day):
+        """F2 in a date edit: the date picker opens; the day is typed and taken."""
+        field.send_keys(Keys.F2)
+        date = self.find('edDate').find_element(By.TAG_NAME, 'input')
+        self.type_into(date, day)
+        self.click('btnOk')
+        self.gone('edDate')
+        self.idle()
+
+    def paint_version(self, name):
+        return self.find(name).find_element(By.TAG_NAME, 'img').get_attribute('src')
+
+    def test_a_persons_path_through_the_sales_order_report(self):
+        driver = self.driver
+        driver.get(self.host.url)
+        self.find('frmKesr52')
+        self.idle()
+
+        # Work orders and back: the panels follow the document kind.
+        radios = self.find('rg01').find_elements(By.CSS_SELECTOR, 'input')
+        radios[1].click()
+        self.idle()
+        wait_for(lambda: '工单' in self.find('sp03').text, message='the work-order panel')
+        self.find('rg01').find_elements(By.CSS_SELECTOR, 'input')[0].click()
+        self.idle()
+        wait_for(lambda: '订单' in self.find('sp03').text, message='the sales-order panel')
+
+        # An order range: the start typed, the end looked up with F2.
+        first, last = self.range_edits('sp03')
+        self.type_into(first, '2201')
+        self.look_up(last)
+        self.assertNotEqual(last.get_attribute('value').strip(' _'), '')
+
+        # A date range from the date picker.
+        begin, end = self.range_edits('sp04')
+        self.pick_day(begin, '20240301')
+        self.pick_day(end, '20240331')
+        self.assertIn('2024', begin.get_attribute('value'))
+        save_shot(driver, 'web-option-form')
+        self.failIfServerRefused()
+
 
 def main():
     parser = argparse.ArgumentParser(description=__doc__)
