@@ -1,5 +1,6 @@
 // erp-host: the ERP client shell on the command line (erp-host --help).
 #include <iostream>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -10,9 +11,15 @@
 #include "HostReport.h"
 #include "HostScript.h"
 #include "HostShell.h"
+#include "HostWebSession.h"
+#include "DynLib.h"
+#include "IniFile.h"
 #include "ModalDriver.h"
 
 namespace {
+
+// The server hands each session process its socket as this descriptor.
+constexpr int WebSessionSocket = 3;
 
 int Fail(const std::string& Message, int Status) {
   std::cerr << "erp-host: " << Message << '\n';
@@ -25,6 +32,9 @@ int Run(const THostOptions& Options, const THostConfiguration& Configuration) {
   THostDialogDriver dialogs(report);
   TModalDriverScope driverScope(dialogs);
   THostShell shell(Configuration, report);
+  // A browser tab's session: the browser answers the dialogs.
+  std::unique_ptr<TWebSession> web;
+  if (Options.Command == "web-session") web = std::make_unique<TWebSession>(WebSessionSocket, Options.Session);
   try {
     shell.LoadModule(Options.Module);
   } catch (const std::exception& E) {
@@ -41,6 +51,7 @@ int Run(const THostOptions& Options, const THostConfiguration& Configuration) {
       shell.Free();
       // The module's last message says why (no server, a wrong installation).
       const std::vector<std::string>& said = dialogs.Texts();
+      if (web) web->SendError("the module could not initialise");
       return Fail("the module could not initialise (Initialize answered -1)" + (said.empty() ? "" : ": " + said.back()),
                   4);
     }
@@ -55,6 +66,10 @@ int Run(const THostOptions& Options, const THostConfiguration& Configuration) {
       shell.Controller().SetFormVisible(-1);
       shell.ProcessMessages();
       RunHostScript(Options.ScriptFile, shell, dialogs);
+    }
+    if (web) {
+      shell.Controller().SetFormVisible(-1);
+      web->Run();
     }
     shell.ProcessMessages();
     shell.Free();
@@ -78,6 +93,12 @@ int main(int argc, char** argv) {
     options.CheckFiles();
     const THostConfiguration configuration = THostConfiguration::Load(options.Config);
     CheckHostConfiguration(configuration, options.Config);
+    if (options.Command == "web") {
+      TWebServerOptions web = options.Web;
+      web.Program = ExeFolder() + "erp-host";
+      if (!options.PortGiven) web.Port = TIniFile(options.Config).ReadInteger("Web", "Port", web.Port);
+      return RunWebServer(web);
+    }
     return Run(options, configuration);
   } catch (const EUsageError& E) {
     std::cerr << "erp-host: " << E.what() << '\n'

@@ -9,10 +9,10 @@
 #include "WorkCenter.h"
 
 const char* const HostUsage =
-    "usage: erp-host [--module PATH] [--config FILE] [--json] init | script FILE | export OPTIONS\n";
+    "usage: erp-host [--module PATH] [--config FILE] [--json] init | script FILE | export OPTIONS | web [OPTIONS]\n";
 
 const char* const HostHelp =
-    R"help(usage: erp-host [--module PATH] [--config FILE] [--json] init | script FILE | export OPTIONS
+    R"help(usage: erp-host [--module PATH] [--config FILE] [--json] init | script FILE | export OPTIONS | web [OPTIONS]
 
 Plays the ERP client shell: loads a report module, hands it the session of a
 host configuration and reports every notification, operation result and dialog
@@ -41,6 +41,20 @@ Commands:
     --output FOLDER             where the files go (made when missing)
     --prefix TEXT               file names start with it (default page_)
                        erp-host export --kind pdf --from 20240101 --output /tmp/out
+  web [OPTIONS]      serve the module's forms to web browsers: every browser
+                     tab gets a session of its own, in a process of its own,
+                     with the module initialised as init does it
+    --port N                    the port (default: Port in the [Web] section
+                                of the configuration, else 8052; 0: any)
+    --listen ADDRESS            the address (default 127.0.0.1). There is no
+                                login yet: whoever reaches the address works
+                                as the configured user, so only listen where
+                                nobody else can reach
+    --linger SECONDS            how long a session waits for its closed tab
+                                to come back (a reload) (default 10)
+    --web-root FOLDER           the browser app's files (default: web beside
+                                erp-host, else ../share/erp-host/web)
+                       erp-host web --port 8052
 
 Options:
   --module PATH      the report module to load (default: KESR52C.so beside
@@ -68,6 +82,14 @@ answered -1); 5 the export wrote no file or stopped on a page (the reason is
 the module's last message).
 )help";
 
+namespace {
+int PortValue(const std::string& Text) {
+  int port = -1;
+  if (!TryStrToInt(Text, port) || port < 0 || port > 65535) throw EUsageError("--port needs a port number from 0 to 65535");
+  return port;
+}
+}  // namespace
+
 THostOptions THostOptions::Parse(const std::vector<std::string>& Arguments) {
   THostOptions options;
   options.Module = ExeFolder() + "KESR52C.so";
@@ -81,9 +103,18 @@ THostOptions THostOptions::Parse(const std::vector<std::string>& Arguments) {
     if (arg == "--module") options.Module = line.Value("a path");
     else if (arg == "--config") options.Config = line.Value("a file");
     else if (arg == "--json") options.Json = true;
+    else if (options.Command == "web" && arg == "--port") {
+      options.Web.Port = PortValue(line.Value("a port number"));
+      options.PortGiven = true;
+    } else if (options.Command == "web" && arg == "--listen") options.Web.Address = line.Value("an address");
+    else if (options.Command == "web" && arg == "--linger") {
+      if (!TryStrToInt(line.Value("seconds"), options.Web.LingerSeconds) || options.Web.LingerSeconds < 0)
+        throw EUsageError("--linger needs a number of seconds");
+    } else if (options.Command == "web" && arg == "--web-root") options.Web.WebRoot = line.Value("a folder");
     else if (!options.Command.empty() && arg[0] != '-')
       throw EUsageError("unexpected argument " + arg + " after the command " + options.Command);
-    else if (arg == "init") options.Command = arg;
+    else if (arg == "init" || arg == "web") options.Command = arg;
+    else if (arg == "web-session") options.Command = arg, options.Session = line.Value("a session id");
     else if (arg == "script") options.Command = arg, options.ScriptFile = line.Value("a file of user actions");
     else if (arg == "export") {
       options.Command = arg;
@@ -97,7 +128,9 @@ THostOptions THostOptions::Parse(const std::vector<std::string>& Arguments) {
     }
     else line.Unknown("unknown command");
   }
-  if (options.Command.empty()) throw EUsageError("no command given: init, script FILE or export OPTIONS");
+  if (options.Command.empty()) throw EUsageError("no command given: init, script FILE, export OPTIONS or web");
+  options.Web.Module = options.Module;
+  options.Web.Config = options.Config;
   return options;
 }
 

@@ -6,6 +6,7 @@
 
 #include "CommandLine.h"
 #include "HostExport.h"
+#include "HostWebServer.h"
 
 struct THostConfiguration;
 
@@ -14,8 +15,12 @@ struct THostOptions {
   bool Json = false;
   std::string Module;
   std::string Config;
-  std::string Command;  // "init", "script" or "export"
+  std::string Command;  // "init", "script", "export", "web" or "web-session"
   std::string ScriptFile;
+  // web: the server; web-session: the session id (the server starts it).
+  TWebServerOptions Web;
+  bool PortGiven = false;
+  std::string Session;
   THostExportOptions Export;
 
   // EUsageError names a wrong argument. Defaults: the module and the
