@@ -405,7 +405,9 @@
       if (e.target.closest && e.target.closest('.menu, .droplist')) return;
       const editing = entry.drawer.edits;
       // Keys that change an edit's text reach the server as its new text, not twice.
-      if (editing && !forwardsFromEdit(e, vk)) return;
+      // Their key-up is left out: the key-down may have opened a modal form that
+      // the edit now sits behind.
+      if (editing && (name === 'keyup' || !forwardsFromEdit(e, vk))) return;
       if ((entry.drawer.clicks || entry.drawer.checks) && vk === 0x20) return;
       if (vk >= 0x70 && vk <= 0x7b) e.preventDefault();
       this.event(entry.id, name, { key: vk, shift: shiftState(e) });

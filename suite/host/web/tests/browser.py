@@ -140,8 +140,7 @@ class RecordedSnapshots(unittest.TestCase):
         edit.send_keys('A1', Keys.F2, Keys.ENTER)
         keys = [(m['event'], m.get('key', m.get('char', m.get('text')))) for m in self.sent() if m['event'] != 'focus']
         # Letters reach the server as the edit's text; F2 and Enter as keys.
-        self.assertEqual(keys, [('text', 'A'), ('text', 'A1'), ('keydown', 0x71), ('keyup', 0x71),
-                                ('keydown', 0x0d), ('keypress', '\r'), ('keyup', 0x0d)])
+        self.assertEqual(keys, [('text', 'A'), ('text', 'A1'), ('keydown', 0x71), ('keydown', 0x0d), ('keypress', '\r')])
 
     def test_typing_is_kept_until_the_server_acknowledges_it(self):
         edit = control(self.driver, 'edBegin').find_element(By.TAG_NAME, 'input')
@@ -246,7 +245,7 @@ class WebHost:
         environment = dict(os.environ, KESR_REGISTRY=registry, KESR_APPSERVER_INI=server)
         self.log = open(os.path.join(folder, 'erp-host.log'), 'w+', encoding='utf-8')
         self.process = subprocess.Popen(
-            [program, '--config', os.path.join(source, 'data', 'host', 'erp-host.ini'), 'web', '--port', str(self.port)],
+            [program, '--config', os.path.join(source, 'data', 'host', 'erp-host.ini'), 'web', '--port', str(self.port), '--web-root', WEB],
             cwd=folder, env=environment, stdout=self.log, stderr=subprocess.STDOUT)
         wait_for(self.listening, timeout=60, message='erp-host web to listen')
 
@@ -290,8 +289,13 @@ class LiveSession(unittest.TestCase):
         cls.folder.cleanup()
 
     def find(self, name):
-        return wait_for(lambda: next(iter(e for e in self.driver.find_elements(By.CSS_SELECTOR, f'[data-name="{name}"]')
-                                          if e.is_displayed()), None), message=name)
+        """The shown control of that name, in the modal form when there is one."""
+        def shown():
+            found = [e for e in self.driver.find_elements(By.CSS_SELECTOR, f'[data-name="{name}"]') if e.is_displayed()]
+            modal = self.driver.execute_script('const m = erpApp.entries.get(erpApp.modalId); return m ? m.el : null')
+            inside = [e for e in found if modal and self.driver.execute_script('return arguments[0].contains(arguments[1])', modal, e)]
+            return (inside or found or [None])[0]
+        return wait_for(shown, message=name)
 
     def gone(self, name):
         wait_for(lambda: not any(e.is_displayed() for e in self.driver.find_elements(By.CSS_SELECTOR, f'[data-name="{name}"]')),
@@ -355,12 +359,12 @@ class LiveSession(unittest.TestCase):
         self.idle()
 
         # Work orders and back: the panels follow the document kind.
-        radios = self.find('rg01').find_elements(By.CSS_SELECTOR, 'input')
-        radios[1].click()
-        self.idle()
+        def choose(kind):
+            next(b for b in self.find('rg01').find_elements(By.CSS_SELECTOR, 'button, label') if b.text == kind).click()
+            self.idle()
+        choose('工单')
         wait_for(lambda: '工单' in self.find('sp03').text, message='the work-order panel')
-        self.find('rg01').find_elements(By.CSS_SELECTOR, 'input')[0].click()
-        self.idle()
+        choose('订单')
         wait_for(lambda: '订单' in self.find('sp03').text, message='the sales-order panel')
 
         # An order range: the start typed, the end looked up with F2.
