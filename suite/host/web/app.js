@@ -739,7 +739,9 @@
         const face = el('button', 'face', entry.el);
         face.type = 'button';
         entry.parts.face = face;
-        focusable(app, entry, face);
+        // Speed and tool buttons never take the focus on the desktop either.
+        if (!extra.graphic) focusable(app, entry, face);
+        else face.tabIndex = -1;
         face.addEventListener('click', () => app.event(entry.id, 'click'));
         face.addEventListener('dblclick', () => app.event(entry.id, 'dblclick'));
         face.addEventListener('contextmenu', (e) => openPopup(app, entry, e));
@@ -766,9 +768,10 @@
   }
 
   const button = buttonDrawer();
-  const speedbutton = buttonDrawer();
+  const speedbutton = buttonDrawer({ graphic: true });
   // A tool button shows its glyph only; one with a menu drops it down from its arrow.
   const toolbutton = buttonDrawer({
+    graphic: true,
     showsCaption: false,
     update(app, entry) {
       const node = entry.node;
@@ -776,7 +779,6 @@
       const separator = !node.glyph && !node.caption && node.bounds && node.bounds[2] <= 10;
       entry.el.classList.toggle('separator', separator);
       face.hidden = separator;
-      face.tabIndex = -1;
       if ((node.menu || []).length > 0) {
         const drop = el('span', 'drop', face);
         drop.textContent = '▼';

@@ -9,6 +9,7 @@ import argparse
 import http.server
 import json
 import os
+import shutil
 import socket
 import subprocess
 import sys
@@ -228,12 +229,15 @@ class WebHost:
     """erp-host web on a free port, on the demo installation of the source tree."""
 
     def __init__(self, program, source, folder):
+        # The client folder is a copy: the module writes its logs and exports there.
+        client = os.path.join(folder, 'config')
+        shutil.copytree(os.path.join(source, 'data', 'config'), client)
         registry = os.path.join(folder, 'registry')
         with open(os.path.join(source, 'data', 'config', 'registry'), encoding='utf-8') as src, \
                 open(registry, 'w', encoding='utf-8') as out:
             for line in src:
                 if line.startswith('ClientPath='):
-                    line = f'ClientPath={source}/data/config/\n'
+                    line = f'ClientPath={client}/\n'
                 elif line.startswith('ServerPath='):
                     line = f'ServerPath={source}/data/appserver/\n'
                 out.write(line)
@@ -288,6 +292,9 @@ class LiveSession(unittest.TestCase):
         cls.host.stop()
         cls.folder.cleanup()
 
+    def tearDown(self):
+        save_shot(self.driver, 'live-last')
+
     def find(self, name):
         """The shown control of that name, in the modal form when there is one."""
         def shown():
@@ -330,11 +337,11 @@ class LiveSession(unittest.TestCase):
         field.send_keys(text)
         self.idle()
 
-    def look_up(self, field):
-        """F2 in an edit: the look-up list opens as a modal form; its first row is taken."""
+    def look_up(self, field, row):
+        """F2 in an edit: the look-up list opens as a modal form; the row is taken."""
         field.send_keys(Keys.F2)
         rows = wait_for(lambda: [r for r in self.driver.find_elements(By.CSS_SELECTOR, '[data-name="lstRows"] .row')], message='look-up rows')
-        rows[0].click()
+        rows[row].click()
         self.idle()
         self.click('btnOk')
         self.gone('lstRows')
@@ -367,18 +374,49 @@ class LiveSession(unittest.TestCase):
         choose('订单')
         wait_for(lambda: '订单' in self.find('sp03').text, message='the sales-order panel')
 
-        # An order range: the start typed, the end looked up with F2.
+        # An order range: the start typed, the end the last order of the look-up list (F2).
         first, last = self.range_edits('sp03')
         self.type_into(first, '2201')
-        self.look_up(last)
-        self.assertNotEqual(last.get_attribute('value').strip(' _'), '')
+        self.look_up(last, -1)
+        self.assertGreater(last.get_attribute('value'), '2201-')
 
         # A date range from the date picker.
         begin, end = self.range_edits('sp04')
-        self.pick_day(begin, '20240301')
-        self.pick_day(end, '20240331')
-        self.assertIn('2024', begin.get_attribute('value'))
+        self.pick_day(begin, '20200101')
+        self.pick_day(end, '20301231')
+        self.assertEqual(begin.get_attribute('value'), '2020/01/01')
         save_shot(driver, 'web-option-form')
+
+        # The conditions kept as a scheme with a date rule, and opened again.
+        self.click('btnInsert')
+        self.type_into(self.find('edConName').find_element(By.TAG_NAME, 'input'), '三月订单')
+        rule = self.find('cbodatecondition')
+        rule.find_element(By.CSS_SELECTOR, '.drop').click()
+        self.driver.find_elements(By.CSS_SELECTOR, '.droplist > div')[1].click()
+        self.idle()
+        save_shot(driver, 'web-scheme-dialog')
+        self.click('btnOk')
+        self.gone('edConName')
+        row = wait_for(lambda: next((r for r in self.find('lstCondition').find_elements(By.CSS_SELECTOR, 'tr[data-row]')
+                                     if '三月订单' in r.text), None), message='the saved scheme')
+        row.click()
+        self.idle()
+        self.click('btnOpen')
+        self.assertEqual(begin.get_attribute('value'), '2020/01/01')
+
+        # The preview: paging and zoom change the page picture.
+        self.click('btnPreview')
+        page = self.find('QRPreview').find_element(By.TAG_NAME, 'img')
+        wait_for(lambda: driver.execute_script('return arguments[0].complete && arguments[0].naturalWidth > 0', page),
+                 message='the page picture')
+        first = page.get_attribute('src')
+        self.click('btnNextPage')
+        wait_for(lambda: page.get_attribute('src') != first, message='the next page')
+        second = page.get_attribute('src')
+        self.click('btnZoomToWidth')
+        wait_for(lambda: page.get_attribute('src') != second, message='the page at full width')
+        save_shot(driver, 'web-preview')
+
         self.failIfServerRefused()
 
 
