@@ -365,6 +365,14 @@ class LiveSession(unittest.TestCase):
         self.find('frmKesr52')
         self.idle()
 
+        # Refused messages leave the session working.
+        driver.execute_script("""
+            const socket = erpApp.socket;
+            socket.send('{not json');
+            socket.send(JSON.stringify({type: 'event', seq: ++erpApp.seq, id: 999999, event: 'click'}));""")
+        wait_for(lambda: len(driver.execute_script('return erpApp.errors')) >= 2, message='the refusals')
+        driver.execute_script('erpApp.errors.length = 0')
+
         # Work orders and back: the panels follow the document kind.
         def choose(kind):
             next(b for b in self.find('rg01').find_elements(By.CSS_SELECTOR, 'button, label') if b.text == kind).click()
@@ -376,6 +384,15 @@ class LiveSession(unittest.TestCase):
 
         # An order range: the start typed, the end the last order of the look-up list (F2).
         first, last = self.range_edits('sp03')
+        # A burst of typing, Chinese included, arrives whole however slowly the server answers.
+        burst = '订单SO2201ABCDE'
+        first.click()
+        first.send_keys(burst)
+        self.idle()
+        # (the edit's mask pads with blanks)
+        self.assertEqual(first.get_attribute('value').rstrip(), burst)
+        edit_id = int(driver.execute_script('return arguments[0].closest("[data-id]").dataset.id', first))
+        self.assertEqual(driver.execute_script('return erpApp.entries.get(arguments[0]).node.text', edit_id).rstrip(), burst)
         self.type_into(first, '2201')
         self.look_up(last, -1)
         self.assertGreater(last.get_attribute('value'), '2201-')
@@ -416,6 +433,11 @@ class LiveSession(unittest.TestCase):
         self.click('btnZoomToWidth')
         wait_for(lambda: page.get_attribute('src') != second, message='the page at full width')
         save_shot(driver, 'web-preview')
+
+        # A reload finds the same session where it was.
+        driver.refresh()
+        self.find('QRPreview')
+        self.assertEqual(self.find('edtPageNo').find_element(By.TAG_NAME, 'input').get_attribute('value'), '2')
 
         self.failIfServerRefused()
 
