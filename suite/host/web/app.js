@@ -6,7 +6,8 @@
 (() => {
   const SEQ_KEY = 'erp-host.seq';
   const SESSION_KEY = 'erp-host.session';
-  const MAX_QUEUED_MOVES = 1;
+  // Mouse moves wait while this many events are still unanswered.
+  const MAX_UNANSWERED = 8;
   const FORM_BORDER = 2;
   const FORM_FRAME = 4;
   const TITLE_HEIGHT = 19;
@@ -347,6 +348,11 @@
       }
     }
 
+    activeForm() {
+      const forms = this.forms.map((id) => this.entries.get(id));
+      return this.entries.get(this.modalId) || forms.find((f) => f.node.active && f.node.visible !== false) || null;
+    }
+
     focus(id) {
       this.focusId = id;
       const entry = id !== null ? this.entries.get(id) : null;
@@ -397,8 +403,9 @@
 
     key(e, name) {
       if (e.isComposing || e.keyCode === 229) return;
-      // Keys go where the focus is; a control the browser cannot focus keeps the server's.
-      const entry = this.entryOf(document.activeElement) || this.entries.get(this.focusId);
+      // Keys go where the focus is; a control the browser cannot focus keeps the
+      // server's; with neither, the active form has them.
+      const entry = this.entryOf(document.activeElement) || this.entries.get(this.focusId) || this.activeForm();
       if (!entry || !this.enabled(entry)) return;
       const vk = virtualKey(e);
       if (!vk || vk === 0x09) return; // the browser moves the focus itself and says so
@@ -450,7 +457,7 @@
         this.moveScheduled = false;
         const move = this.queuedMove;
         this.queuedMove = null;
-        if (move && this.drag && this.seq - this.acked <= MAX_QUEUED_MOVES + 8) this.mouse(entry, move, 'mousemove');
+        if (move && this.drag && this.seq - this.acked < MAX_UNANSWERED) this.mouse(entry, move, 'mousemove');
       });
     }
 
@@ -910,7 +917,7 @@
   function rowSelection(app, entry, index, e) {
     const node = entry.node;
     const selected = new Set(node.selected || []);
-    if (e.ctrlKey && node.multiSelect !== false && 'selected' in node) {
+    if (e.ctrlKey && 'selected' in node) {
       if (selected.has(index)) selected.delete(index); else selected.add(index);
       node.selected = [...selected].sort((a, b) => a - b);
       app.event(entry.id, 'select', { index, rows: node.selected });
@@ -1091,6 +1098,7 @@
       entry.el.addEventListener('mousedown', (e) => {
         if (e.target.closest('.ctl') !== entry.el) return;
         e.preventDefault();
+        entry.el.focus({ preventScroll: true });
         app.dragStart(entry, e);
       });
       // The platform makes its own click of the button going up.

@@ -208,6 +208,30 @@ class RecordedSnapshots(unittest.TestCase):
         items[0].click()
         self.assertEqual({k: self.sent()[-1][k] for k in ('event', 'item')}, {'event': 'menu', 'item': 501})
 
+    def test_mouse_work_on_a_drawn_band_goes_to_it_in_its_coordinates(self):
+        self.receive(self.snapshots['designer'])
+        band = control(self.driver, 'DetailBand1')
+        origin = band.rect
+        ActionChains(self.driver).move_to_element_with_offset(band, -190, -90).click_and_hold() \
+            .move_by_offset(30, 20).move_by_offset(300, 200).release().perform()
+        self.driver.execute_script('return new Promise(requestAnimationFrame)')
+        mouse = [(m['event'], m['x'], m['y']) for m in self.sent() if m['event'].startswith('mouse')]
+        # The drag ends outside the band: it still gets the button going up, as a captured mouse does.
+        self.assertEqual(mouse[0], ('mousedown', 10, 10))
+        self.assertEqual(mouse[-1], ('mouseup', 340, 230))
+        self.assertTrue(all(m[0] == 'mousemove' for m in mouse[1:-1]))
+        ActionChains(self.driver).key_down(Keys.CONTROL).send_keys(Keys.F12).key_up(Keys.CONTROL).perform()
+        self.assertIn({'key': 0x7b, 'shift': ['ctrl']}, [{k: m[k] for k in ('key', 'shift')} for m in self.sent() if m['event'] == 'keydown'])
+        ActionChains(self.driver).context_click(band).perform()
+        self.assertEqual(self.sent()[-1]['button'], 'right')
+        top = self.driver.find_element(By.CSS_SELECTOR, '.menu .item')
+        ActionChains(self.driver).move_to_element(top).perform()
+        sub = wait_for(lambda: self.driver.find_elements(By.CSS_SELECTOR, '.menu:nth-child(2) .item'), message='the sub-menu')
+        self.assertIn('Ctrl+Left', sub[0].text)
+        sub[0].click()
+        self.assertEqual({k: self.sent()[-1][k] for k in ('id', 'event', 'item')}, {'id': 1002, 'event': 'menu', 'item': 1102})
+        self.assertEqual(origin['x'], 20 + 4 + 10)
+
     def test_bad_messages_leave_the_app_working(self):
         for message in [{'type': 'update', 'changed': [{'id': 4711, 'text': 'x'}], 'removed': [4712]},
                         {'type': 'update', 'added': [{'parent': 4713, 'index': 0, 'node': {'id': 4714, 'kind': 'label'}}]},
