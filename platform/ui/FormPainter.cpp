@@ -432,6 +432,17 @@ void RegisterGlyphPainter(const std::string& ImagesClassName, TGlyphPainter Pain
   Painters().Glyphs[ImagesClassName] = std::move(Painter);
 }
 
+std::unique_ptr<TBitmap> PaintGlyph(const TComponent& Images, int Index) {
+  const auto glyph = Painters().Glyphs.find(Images.ClassName());
+  const auto* list = dynamic_cast<const TImageList*>(&Images);
+  if (glyph == Painters().Glyphs.end() || Index < 0) return nullptr;
+  const int w = list ? list->Width() : 16, h = list ? list->Height() : 16;
+  auto bitmap = std::make_unique<TBitmap>(w, h, pf24bit);
+  Fill(*bitmap->Canvas(), Rect(0, 0, w, h), Face());
+  glyph->second(*bitmap->Canvas(), Index, Rect(0, 0, w, h), true);
+  return bitmap;
+}
+
 std::unique_ptr<TBitmap> PaintForm(TCustomForm& Form) {
   auto bitmap = std::make_unique<TBitmap>(std::max(1, Form.Width()), std::max(1, Form.Height()), pf24bit);
   TCanvas& canvas = *bitmap->Canvas();

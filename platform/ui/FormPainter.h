@@ -27,6 +27,11 @@ void RegisterControlPainter(const std::string& ClassName, TControlPainter Painte
 // For the image lists of class ImagesClassName.
 void RegisterGlyphPainter(const std::string& ImagesClassName, TGlyphPainter Painter);
 
+// Image Index of the image list Images at the list's size, as tool buttons
+// show it; nullptr when no glyph painter knows the list's class or Index is
+// negative.
+std::unique_ptr<TBitmap> PaintGlyph(const TComponent& Images, int Index);
+
 // The form's frame, title bar and visible controls at the form's size.
 std::unique_ptr<TBitmap> PaintForm(TCustomForm& Form);
 // PaintForm written as a PNG file; EInOutError when it cannot be written.

@@ -203,6 +203,14 @@ std::string TWebMirror::PaintPicture(int Id) const {
   return found == FPictures.end() ? std::string() : found->second.Png;
 }
 
+std::string TWebMirror::GlyphPicture(int List, int Index) const {
+  const auto found = FComponents.find(List);
+  const std::unique_ptr<TBitmap> glyph = found == FComponents.end() ? nullptr : PaintGlyph(*found->second, Index);
+  if (!glyph) return {};
+  const std::vector<std::uint8_t> png = EncodePng(*glyph);
+  return std::string(png.begin(), png.end());
+}
+
 json::value TWebMirror::MenuNode(TMenuItem& Item) {
   json::array items;
   for (int i = 0; i < Item.Count(); ++i) items.push_back(MenuNode(*Item.Items(i)));
@@ -231,6 +239,10 @@ json::object TWebMirror::ControlNode(TControl& Control, std::vector<TControl*>& 
                     {"font", FontNode(*Control.Font())},
                     {"color", HexColor(Control.Color())}};
   AddKindFields(Control, kind, node);
+  if (const auto* tool = dynamic_cast<const TToolButton*>(&Control); tool && tool->ImageIndex() >= 0)
+    if (const auto* bar = dynamic_cast<const TToolBar*>(Control.Parent());
+        bar && bar->Images() && PaintGlyph(*bar->Images(), tool->ImageIndex()))
+      node["glyph"] = json::object{{"list", IdOf(bar->Images())}, {"index", tool->ImageIndex()}};
   if (kind == "paint") {
     Painted.push_back(&Control);
     node["paint"] = "/paint/" + FSession + "/" + std::to_string(id) + ".png?v=" + std::to_string(FPictures[id].Version);

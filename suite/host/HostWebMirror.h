@@ -34,6 +34,8 @@ public:
   TMenuItem* FindMenuItem(int Id) const;
   // The PNG last painted for a paint control; empty when there is none.
   std::string PaintPicture(int Id) const;
+  // Image Index of the image list List as a PNG; empty when there is none.
+  std::string GlyphPicture(int List, int Index) const;
 
 protected:
   void Notification(TComponent* AComponent, TOperation Operation) override;

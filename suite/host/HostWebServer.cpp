@@ -378,24 +378,30 @@ void TServer::Route(const http::request<http::string_body>& Request,
       return Reply(Plain(http::status::not_found, "no such file", version));
     return Reply(Content(body, ContentType(file), version));
   }
-  const std::vector<std::string> parts = PathParts(path);  // "", kind, session, item
-  const auto session = parts.size() == 4 ? FSessions.find(parts[2]) : FSessions.end();
+  const std::vector<std::string> parts = PathParts(path);  // "", kind, session, item...
+  const auto session = parts.size() >= 4 ? FSessions.find(parts[2]) : FSessions.end();
   if (session == FSessions.end()) return Reply(Plain(http::status::not_found, "no such session or address", version));
-  if (parts[1] == "paint" && parts[3].size() > 4 && parts[3].ends_with(".png")) {
-    int id = 0;
+  // Pictures are the session's to paint: /paint/<sid>/<id>.png, /glyph/<sid>/<list>/<index>.png.
+  const bool paint = parts[1] == "paint" && parts.size() == 4, glyph = parts[1] == "glyph" && parts.size() == 5;
+  if ((paint || glyph) && parts.back().ends_with(".png")) {
+    json::object ask{{"type", parts[1]}};
     try {
-      id = std::stoi(parts[3]);
+      std::size_t used = 0;
+      ask[paint ? "id" : "index"] = std::stoi(parts.back(), &used);
+      if (glyph) ask["list"] = std::stoi(parts[3]);
+      if (used + 4 != parts.back().size()) throw std::invalid_argument("not a number");
     } catch (const std::exception&) {
-      return Reply(Plain(http::status::not_found, "no such control", version));
+      return Reply(Plain(http::status::not_found, "no such picture", version));
     }
     const long long request = session->second->NextRequest++;
     session->second->Paints[request] = [Reply, version](std::string Png) {
-      Reply(Png.empty() ? Plain(http::status::not_found, "no picture for this control", version)
+      Reply(Png.empty() ? Plain(http::status::not_found, "no such picture", version)
                         : Content(Png, "image/png", version));
     };
-    return Forward(*session->second, {{"type", "paint"}, {"id", id}, {"req", request}});
+    ask["req"] = request;
+    return Forward(*session->second, ask);
   }
-  if (parts[1] == "download") {
+  if (parts[1] == "download" && parts.size() == 4) {
     const auto file = session->second->Downloads.find(parts[3]);
     std::string body;
     if (file == session->second->Downloads.end() || !TryReadFileText(file->second, body))

@@ -105,10 +105,14 @@ void TWebSession::Handle(const json::object& Message) {
     return;
   }
   if (*type == "ping") return Send({{"type", "pong"}});
-  if (*type == "paint") {
-    // Asked by the server for an address /paint/<session>/<id>.png.
-    const json::value* id = Message.if_contains("id");
-    const std::string png = id && id->is_int64() ? FMirror->PaintPicture(static_cast<int>(id->as_int64())) : "";
+  if (*type == "paint" || *type == "glyph") {
+    // Asked by the server for /paint/<session>/<id>.png or /glyph/<session>/<list>/<index>.png.
+    auto number = [&](const char* Name) {
+      const json::value* value = Message.if_contains(Name);
+      return value && value->is_int64() ? static_cast<int>(value->as_int64()) : -1;
+    };
+    const std::string png = *type == "paint" ? FMirror->PaintPicture(number("id"))
+                                             : FMirror->GlyphPicture(number("list"), number("index"));
     Send({{"type", "png"}, {"req", Message.contains("req") ? Message.at("req") : json::value(nullptr)}});
     return SendFrame(WebBinaryFrame, png);
   }

@@ -38,6 +38,8 @@ const std::string Bin = KESR_OUTPUT_DIR;
 const std::string DemoConfig = std::string(KESR_SOURCE_DIR) + "/data/host/erp-host.ini";
 constexpr int VK_F2 = 0x71;
 
+std::string TextOf(const json::value& Value) { return Value.is_string() ? std::string(Value.as_string()) : ""; }
+
 // erp-host web on a free port, serving a small app folder, stopped at the end.
 class TWebServer {
 public:
@@ -120,7 +122,7 @@ public:
   }
   json::object ReadType(const std::string& Type) {
     for (;;)
-      if (json::object message = Read(); message["type"] == Type) return message;
+      if (json::object message = Read(); TextOf(message["type"]) == Type) return message;
   }
   // Reads until the update that acknowledges Seq.
   json::object ReadAck(long long Seq) {
@@ -134,7 +136,7 @@ public:
   // The node of that component name (the first one found), its fields.
   std::optional<json::object> Named(const std::string& Name, int Under = 0) const {
     for (const auto& [id, node] : Nodes)
-      if (node.at("name") == Name && (Under == 0 || Within(id, Under))) return node;
+      if (TextOf(node.at("name")) == Name && (Under == 0 || Within(id, Under))) return node;
     return std::nullopt;
   }
   int IdOf(const std::string& Name, int Under = 0) const {
@@ -145,7 +147,7 @@ public:
   // selection panel have no names).
   int Shown(const std::string& Kind, int Ancestor) const {
     for (const auto& [id, node] : Nodes) {
-      if (node.at("kind") != Kind || !Within(id, Ancestor)) continue;
+      if (TextOf(node.at("kind")) != Kind || !Within(id, Ancestor)) continue;
       bool visible = true;
       for (int at = id; at != Ancestor; at = Parents.at(at)) visible = visible && Nodes.at(at).at("visible") == true;
       if (visible) return id;
@@ -293,7 +295,7 @@ TEST_F(ErpHostWeb, BadMessagesAreRefusedAndTheSessionGoesOn) {
   };
   for (const auto& c : cases) {
     browser.SendText(c.Message);
-    EXPECT_EQ(browser.ReadType("error")["message"], c.Error) << c.Message.substr(0, 80);
+    EXPECT_EQ(TextOf(browser.ReadType("error")["message"]), c.Error) << c.Message.substr(0, 80);
   }
   EXPECT_EQ(browser.Nodes.at(begin).at("text"), "");
 
