@@ -856,6 +856,9 @@
       const node = entry.node;
       const items = node.items || [];
       const box = entry.parts.items;
+      // A group whose buttons are controls of their own leaves them to draw themselves.
+      box.hidden = entry.childIds.length > 0;
+      if (box.hidden) return;
       if ('items' in change || 'bounds' in change || !box.firstChild) {
         box.textContent = '';
         const height = node.bounds ? node.bounds[3] - 20 : 0;
@@ -882,6 +885,8 @@
       entry.parts.focus = box.querySelector('input:checked') || box.querySelector('input');
     },
   };
+
+  radiogroup.childAdded = (app, entry) => { entry.parts.items.hidden = true; };
 
   // A combo box: its edit, and a drop-down list of its items.
   const combobox = {
