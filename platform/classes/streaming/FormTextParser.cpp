@@ -227,6 +227,20 @@ public:
   }
 
 private:
+  // Text nested deeper than any form is refused before it can exhaust the stack.
+  static constexpr int kMaxNesting = 200;
+  class TNesting {
+  public:
+    explicit TNesting(TParser& Parser) : FParser(Parser) {
+      if (FParser.FDepth >= kMaxNesting) FParser.FLex.Fail("Values or objects nested too deeply");
+      ++FParser.FDepth;
+    }
+    ~TNesting() { --FParser.FDepth; }
+
+  private:
+    TParser& FParser;
+  };
+
   bool AtObjectKeyword() const {
     return FLex.IsKeyword("object") || FLex.IsKeyword("inherited") || FLex.IsKeyword("inline");
   }
@@ -244,6 +258,7 @@ private:
   }
 
   TFormNode ParseObject() {
+    const TNesting nesting(*this);
     TFormNode node;
     node.Line = FLex.Line();
     if (FLex.IsKeyword("object")) node.Kind = TFormNodeKind::Object;
@@ -291,6 +306,7 @@ private:
   }
 
   TFormValue ParseValue() {
+    const TNesting nesting(*this);
     int line = FLex.Line();
     TFormValue value;
     switch (FLex.Kind()) {
@@ -387,6 +403,7 @@ private:
   }
 
   TLexer FLex;
+  int FDepth = 0;
 };
 
 }  // namespace

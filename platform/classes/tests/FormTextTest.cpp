@@ -115,6 +115,20 @@ TEST(FormTextParserTest, MalformedTextsFailWithTheLine) {
   }
 }
 
+TEST(FormText, DeepNestingIsRefusedInsteadOfExhaustingTheStack) {
+  const std::string deepList = "object a: TX\n  L = " + std::string(100000, '(') + "\nend\n";
+  std::string deepObjects;
+  for (int i = 0; i < 100000; ++i) deepObjects += "object a: TX\n";
+  for (const std::string& text : {deepList, deepObjects}) {
+    try {
+      ParseFormText(text);
+      ADD_FAILURE() << "accepted";
+    } catch (const EParserError& e) {
+      EXPECT_NE(e.Message().find("nested too deeply"), std::string::npos) << e.Message();
+    }
+  }
+}
+
 class FormTextReadTest : public ::testing::Test {
 protected:
   void SetUp() override {
