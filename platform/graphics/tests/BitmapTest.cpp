@@ -11,6 +11,7 @@
 #include "JpegCodec.h"
 #include "Picture.h"
 #include "PngCodec.h"
+#include "TempDir.h"
 
 namespace {
 
@@ -62,7 +63,9 @@ TEST_P(BmpRoundTrip, KeepsPixelsPaletteAndHeader) {
     for (int x = 0; x < 7; ++x) EXPECT_EQ(loaded.GetPixel(x, y), bitmap.GetPixel(x, y)) << x << "," << y;
 
   // Saved as a file, the same bytes (headers and rows written from where they lie).
-  const std::string path = testing::TempDir() + "kesr-bitmap-format.bmp";
+  // A folder of its own: the formats run as parallel processes.
+  const TTempDir folder;
+  const std::string path = folder.Path() + "format.bmp";
   bitmap.SaveToFile(path);
   EXPECT_EQ(ReadBinaryFile(path), file);
 }
