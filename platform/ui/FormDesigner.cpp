@@ -5,7 +5,7 @@
 #include <algorithm>
 
 #include "DesignerFieldList.h"
-#include "DesignerInspector.h"
+#include "DesignerPropertyList.h"
 #include "Forms.h"
 #include "Menus.h"
 #include "TypInfo.h"
@@ -208,7 +208,7 @@ void TFormDesigner::ShowToolWindows(bool Value) {
 
 void TFormDesigner::ShowObjectInspector() {
   if (!FActive) return;
-  if (!FInspector) FInspector = CreateForm<TDesignerInspector>(this);
+  if (!FInspector) FInspector = CreateForm<TDesignerPropertyList>(this);
   FInspector->ShowComponent(FSelection.size() == 1 ? FSelection.front() : nullptr);
   FInspector->Show();
 }

@@ -37,7 +37,7 @@
 #include "Menus.h"
 
 class TCustomForm;
-class TDesignerInspector;
+class TDesignerPropertyList;
 class TDesignerFieldList;
 
 KESR_DECLARE_EXCEPTION(EDesignerError, Exception);
@@ -197,7 +197,7 @@ public:
   void CancelDrag();
 
   // ---- tool windows
-  TDesignerInspector* Inspector() const { return FInspector; }
+  TDesignerPropertyList* Inspector() const { return FInspector; }
   // Shows the inspector (while active).
   void ShowObjectInspector();
   TDesignerFieldList* FieldList() const { return FFieldList; }
@@ -222,7 +222,7 @@ public:
 
 private:
   enum class TMouseMode { None, Pending, Moving, Resizing, RubberBand };
-  friend class TDesignerInspector;
+  friend class TDesignerPropertyList;
 
   void HookForm();
   void UnhookForm();
@@ -270,7 +270,7 @@ private:
   std::vector<TRect> FStartBounds;
 
   TComponentRef<TComponent> FDragSource{this};
-  TDesignerInspector* FInspector = nullptr;
+  TDesignerPropertyList* FInspector = nullptr;
   TDesignerFieldList* FFieldList = nullptr;
   TPopupMenu* FOwnMenu = nullptr;
   std::vector<TCustomForm*> FToolWindows;

@@ -2,7 +2,7 @@
 #include <algorithm>
 #include <cstdlib>
 
-#include "DesignerInspector.h"
+#include "DesignerPropertyList.h"
 #include "FormDesigner.h"
 #include "Forms.h"
 

@@ -3,7 +3,7 @@
 #include <set>
 #include <sstream>
 
-#include "DesignerInspector.h"
+#include "DesignerPropertyList.h"
 #include "FormDesigner.h"
 #include "Forms.h"
 #include "HostScript.h"
@@ -220,7 +220,7 @@ private:
     std::string name;
     In >> name;
     const std::string value = RestOf(In);
-    TDesignerInspector* inspector = FDesigner.Inspector();
+    TDesignerPropertyList* inspector = FDesigner.Inspector();
     if (!inspector || !inspector->Visible() || !inspector->Component())
       throw EScriptError("the inspector shows no component");
     TListView* rows = inspector->Properties();

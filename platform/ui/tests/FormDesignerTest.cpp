@@ -6,7 +6,7 @@
 
 #include "DesignerDialogs.h"
 #include "DesignerFieldList.h"
-#include "DesignerInspector.h"
+#include "DesignerPropertyList.h"
 #include "ExtCtrls.h"
 #include "FormDesigner.h"
 #include "FormPainter.h"
@@ -388,7 +388,7 @@ TEST_F(FormDesignerTest, DialogsAreAnsweredByTheModalDriverAndDrawn) {
 TEST_F(FormDesignerTest, InspectorListsAndEditsPublishedProperties) {
   Designer->SetActive(true);
   Designer->Select(C("lblA"));
-  TDesignerInspector* inspector = Designer->Inspector();
+  TDesignerPropertyList* inspector = Designer->Inspector();
   ASSERT_NE(inspector, nullptr);
   EXPECT_TRUE(inspector->Visible());
   EXPECT_EQ(inspector->Component(), C("lblA"));

@@ -1,4 +1,4 @@
-#include "DesignerInspector.h"
+#include "DesignerPropertyList.h"
 
 #include "Dialogs.h"
 #include "FormDesigner.h"
@@ -7,22 +7,22 @@
 #include "StrUtils.h"
 #include "TypInfo.h"
 
-const TClass& TDesignerInspector::StaticClass() {
-  static const TClass Class = TClassBuilder<TDesignerInspector>("TDesignerInspector").Build();
+const TClass& TDesignerPropertyList::StaticClass() {
+  static const TClass Class = TClassBuilder<TDesignerPropertyList>("TDesignerPropertyList").Build();
   return Class;
 }
 
-TDesignerInspector::TDesignerInspector(TComponent* AOwner)
+TDesignerPropertyList::TDesignerPropertyList(TComponent* AOwner)
     : TForm(AOwner), FDesigner(dynamic_cast<TFormDesigner*>(AOwner)) {
-  SetName("frmDesignerInspector");
-  SetCaption("Object Inspector");
+  SetName("frmDesignerPropertyList");
+  SetCaption("Properties");
   SetBorderStyle(bsSizeToolWin);
   SetBounds(0, 330, 240, 400);
   FValue = new TEdit(this);
   FValue->SetName("edValue");
   FValue->SetParent(this);
   FValue->SetAlign(alBottom);
-  FValue->OnKeyDown = TKeyEvent(this, &TDesignerInspector::edValueKeyDown);
+  FValue->OnKeyDown = TKeyEvent(this, &TDesignerPropertyList::edValueKeyDown);
   FProperties = new TListView(this);
   FProperties->SetName("lvProperties");
   FProperties->SetParent(this);
@@ -31,10 +31,10 @@ TDesignerInspector::TDesignerInspector(TComponent* AOwner)
   FProperties->SetReadOnly(true);
   FProperties->SetRowSelect(true);
   for (const char* caption : {"Property", "Value"}) FProperties->Columns()->Add()->SetCaption(caption);
-  FProperties->OnSelectItem = TLVSelectItemEvent(this, &TDesignerInspector::lvPropertiesSelectItem);
+  FProperties->OnSelectItem = TLVSelectItemEvent(this, &TDesignerPropertyList::lvPropertiesSelectItem);
 }
 
-void TDesignerInspector::Notification(TComponent* AComponent, TOperation Operation) {
+void TDesignerPropertyList::Notification(TComponent* AComponent, TOperation Operation) {
   TForm::Notification(AComponent, Operation);
   if (Operation == opRemove && AComponent == FComponent.Get()) {
     FComponent = nullptr;
@@ -42,12 +42,12 @@ void TDesignerInspector::Notification(TComponent* AComponent, TOperation Operati
   }
 }
 
-void TDesignerInspector::ShowComponent(TComponent* Component) {
+void TDesignerPropertyList::ShowComponent(TComponent* Component) {
   FComponent = Component;
   std::string chosen = FProperties->Selected() ? FProperties->Selected()->Caption() : "";
   FProperties->Items()->Clear();
   FValue->SetText("");
-  SetCaption(Component ? "Object Inspector - " + Component->Name() : std::string("Object Inspector"));
+  SetCaption(Component ? "Properties - " + Component->Name() : std::string("Properties"));
   if (!Component) return;
   bool events = FDesigner && FDesigner->ShowEvents();
   for (const TPropInfo* prop : GetPropList(Component->ClassType())) {
@@ -66,7 +66,7 @@ void TDesignerInspector::ShowComponent(TComponent* Component) {
   if (TListItem* row = FindRow(chosen)) FProperties->SetSelected(row);
 }
 
-TListItem* TDesignerInspector::FindRow(const std::string& Name) const {
+TListItem* TDesignerPropertyList::FindRow(const std::string& Name) const {
   for (int i = 0; i < FProperties->Items()->Count(); ++i) {
     TListItem* row = FProperties->Items()->Item(i);
     if (SameText(row->Caption(), Name)) return row;
@@ -74,15 +74,15 @@ TListItem* TDesignerInspector::FindRow(const std::string& Name) const {
   return nullptr;
 }
 
-std::string TDesignerInspector::PropertyValue(const std::string& Name) const {
+std::string TDesignerPropertyList::PropertyValue(const std::string& Name) const {
   TListItem* row = FindRow(Name);
   return row && row->SubItems()->Count() > 0 ? row->SubItems()->Strings(0) : std::string();
 }
 
-void TDesignerInspector::SetPropertyValue(const std::string& Name, const std::string& Text) {
+void TDesignerPropertyList::SetPropertyValue(const std::string& Name, const std::string& Text) {
   TComponent* component = FComponent;
   const TPropInfo* prop = component ? GetPropInfo(component, Name) : nullptr;
-  if (!prop || !FindRow(Name)) throw EPropertyError("The inspector lists no property " + Name);
+  if (!prop || !FindRow(Name)) throw EPropertyError("The property list has no property " + Name);
   if (FDesigner && !FDesigner->Allows(daEdit)) throw EPropertyError("Editing properties is not allowed");
   if (prop->IsReadOnly() || prop->Kind() == tkMethod || prop->Kind() == tkClass)
     throw EPropertyError("The property " + Name + " cannot be set here");
@@ -91,11 +91,11 @@ void TDesignerInspector::SetPropertyValue(const std::string& Name, const std::st
   ShowComponent(component);
 }
 
-void TDesignerInspector::lvPropertiesSelectItem(TObject*, TListItem* Item, bool Selected) {
+void TDesignerPropertyList::lvPropertiesSelectItem(TObject*, TListItem* Item, bool Selected) {
   if (Selected && Item) FValue->SetText(Item->SubItems()->Count() > 0 ? Item->SubItems()->Strings(0) : "");
 }
 
-void TDesignerInspector::edValueKeyDown(TObject*, std::uint16_t& Key, TShiftState) {
+void TDesignerPropertyList::edValueKeyDown(TObject*, std::uint16_t& Key, TShiftState) {
   if (Key != VK_RETURN) return;
   Key = 0;
   TListItem* row = FProperties->Selected();

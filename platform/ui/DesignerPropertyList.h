@@ -1,5 +1,5 @@
 #pragma once
-// The designer's object inspector: a tool window listing the published
+// The designer's property list: a tool window listing the published
 // properties of the component shown (lvProperties: caption the property
 // name, sub-item 0 its value as text; events only when the designer shows
 // them). Choosing a row puts its value into edValue; Enter there sets the
@@ -13,11 +13,11 @@ class TListView;
 class TListItem;
 class TEdit;
 
-class TDesignerInspector : public TForm {
-  KESR_CLASS(TDesignerInspector, TForm)
+class TDesignerPropertyList : public TForm {
+  KESR_CLASS(TDesignerPropertyList, TForm)
 public:
   // Owned by the designer it serves.
-  explicit TDesignerInspector(TComponent* AOwner);
+  explicit TDesignerPropertyList(TComponent* AOwner);
 
   TComponent* Component() const { return FComponent; }
   // Lists the component's properties (nullptr: nothing).
