@@ -9,6 +9,7 @@
 #include "Colors.h"
 #include "ComCtrls.h"
 #include "ExtCtrls.h"
+#include "FormDesigner.h"
 #include "Forms.h"
 #include "ListView.h"
 #include "PngCodec.h"
@@ -421,6 +422,25 @@ void PaintChildren(const TWinControl& Parent, TCanvas& Canvas, const TPoint& Ori
   }
 }
 
+// An active designer's selection: grab squares at the corners and edge
+// middles of each selected control, black for one, grey for several.
+void PaintDesignerSelection(const TCustomForm& Form, TCanvas& Canvas, const TRect& ClientBox) {
+  for (int i = 0; i < Form.ComponentCount(); ++i) {
+    const auto* designer = dynamic_cast<const TFormDesigner*>(Form.Components(i));
+    if (!designer || !designer->Active()) continue;
+    Canvas.SetClipRect(ClientBox);
+    const TColor color = designer->SelectionCount() == 1 ? kText : kShadow;
+    for (int s = 0; s < designer->SelectionCount(); ++s) {
+      TRect box = designer->FormBounds(designer->Selection(s));
+      box = Bounds(ClientBox.Left + box.Left, ClientBox.Top + box.Top, box.Width(), box.Height());
+      for (int x : {box.Left, (box.Left + box.Right) / 2, box.Right - 1})
+        for (int y : {box.Top, (box.Top + box.Bottom) / 2, box.Bottom - 1})
+          if (x != (box.Left + box.Right) / 2 || y != (box.Top + box.Bottom) / 2)
+            Fill(Canvas, Rect(x - 2, y - 2, x + 3, y + 3), color);
+    }
+  }
+}
+
 }  // namespace
 
 void RegisterControlPainter(const std::string& ClassName, TControlPainter Painter) {
@@ -459,6 +479,7 @@ std::unique_ptr<TBitmap> PaintForm(TCustomForm& Form) {
   const TPoint client = Form.ClientOrigin();
   const TRect clientBox = Bounds(client.X - origin.X, client.Y - origin.Y, Form.ClientWidth(), Form.ClientHeight());
   PaintChildren(Form, canvas, origin, clientBox);
+  PaintDesignerSelection(Form, canvas, clientBox);
   canvas.ResetClipRect();
   return bitmap;
 }

@@ -222,12 +222,12 @@ private:
     const std::string value = RestOf(In);
     TDesignerPropertyList* inspector = FDesigner.Inspector();
     if (!inspector || !inspector->Visible() || !inspector->Component())
-      throw EScriptError("the inspector shows no component");
+      throw EScriptError("the property list shows no component");
     TListView* rows = inspector->Properties();
     TListItem* row = nullptr;
     for (int i = 0; !row && i < rows->Items()->Count(); ++i)
       if (SameText(rows->Items()->Item(i)->Caption(), name)) row = rows->Items()->Item(i);
-    if (!row) throw EScriptError("the inspector lists no property " + name);
+    if (!row) throw EScriptError("the property list lists no property " + name);
     rows->SetSelected(row);
     auto* edit = inspector->FindComponent<TEdit>("edValue");
     edit->SetText(value);

@@ -6,6 +6,7 @@
 #include "ComCtrls.h"
 #include "ExtCtrls.h"
 #include "Forms.h"
+#include "HostWebDesign.h"
 #include "HostWebMirror.h"
 #include "ListView.h"
 #include "Menus.h"
@@ -75,13 +76,24 @@ void Mouse(TControl& Control, const json::object& Event, const std::string& Name
   const unsigned message = Name == "mousemove" ? WM_MOUSEMOVE
                            : Name == "mousedown" ? (right ? WM_RBUTTONDOWN : WM_LBUTTONDOWN)
                                                  : (right ? WM_RBUTTONUP : WM_LBUTTONUP);
-  Control.Perform(message, ShiftStateToKeyData(ShiftField(Event)),
-                  MakeLParam(IntField(Event, "x"), IntField(Event, "y")));
+  const auto keys = static_cast<WPARAM>(ShiftStateToKeyData(ShiftField(Event)));
+  const int x = IntField(Event, "x");
+  const int y = IntField(Event, "y");
+  if (!DesignerMouse(Control, message, keys, x, y)) Control.Perform(message, keys, MakeLParam(x, y));
+}
+
+// At the point the browser says; an older browser sends none: the middle.
+void DoubleClick(TControl& Control, const json::object& Event) {
+  const bool at = Event.contains("x") || Event.contains("y");
+  const int x = at ? IntField(Event, "x") : Control.Width() / 2;
+  const int y = at ? IntField(Event, "y") : Control.Height() / 2;
+  if (!DesignerMouse(Control, WM_LBUTTONDBLCLK, 0, x, y)) Control.Perform(WM_LBUTTONDBLCLK, 0, MakeLParam(x, y));
 }
 
 void Key(TControl& Control, const json::object& Event, const std::string& Name) {
-  auto& target = As<TWinControl>(Control, "key");
-  FocusIfNeeded(target);
+  TCustomForm* designed = DesignedFormOf(Control);
+  auto& target = designed ? *designed : As<TWinControl>(Control, "key");
+  if (!designed) FocusIfNeeded(target);
   const TShiftState shift = ShiftField(Event);
   const bool alt = shift.Contains(ssAlt);
   const LPARAM data = ShiftStateToKeyData(shift);
@@ -193,7 +205,7 @@ void ApplyWebEvent(TWebMirror& Mirror, const json::object& Event) {
   if (!control) throw EWebEventError("unknown control id");
   CheckReachable(*control);
   if (name == "click") SendClick(*control);
-  else if (name == "dblclick") control->Perform(WM_LBUTTONDBLCLK, 0, MakeLParam(control->Width() / 2, control->Height() / 2));
+  else if (name == "dblclick") DoubleClick(*control, Event);
   else if (name == "keydown" || name == "keyup" || name == "keypress") Key(*control, Event, name);
   else if (name == "text") Text(*control, Event);
   else if (name == "select") Select(*control, Event);

@@ -11,6 +11,7 @@
 #include "ExtCtrls.h"
 #include "FormPainter.h"
 #include "Forms.h"
+#include "HostWebDesign.h"
 #include "ListView.h"
 #include "Mask.h"
 #include "Menus.h"
@@ -254,10 +255,14 @@ json::object TWebMirror::ControlNode(TControl& Control, std::vector<TControl*>& 
     node["modal"] = form->FormState().Contains(fsModal);
     node["active"] = form->Active();
     node["borderStyle"] = static_cast<int>(form->BorderStyle());
+    node["designing"] = DesignedFormOf(*form) != nullptr;
     if (form->Menu()) node["menu"] = MenuNode(*form->Menu()->Items()).as_object()["items"];
   } else if (Control.PopupMenu()) {
     node["menu"] = MenuNode(*Control.PopupMenu()->Items()).as_object()["items"];
+  } else if (TPopupMenu* designing = DesignerPopupOf(Control)) {
+    node["menu"] = MenuNode(*designing->Items()).as_object()["items"];
   }
+  if (kind == "listview" || kind == "toolbutton") node["dragMode"] = DragSourceDesignerOf(Control) != nullptr;
   json::array children;
   if (auto* windowed = dynamic_cast<TWinControl*>(&Control))
     for (int i = 0; i < windowed->ControlCount(); ++i) children.push_back(ControlNode(*windowed->Controls(i), Painted));

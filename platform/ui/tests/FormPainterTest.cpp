@@ -8,6 +8,7 @@
 #include "Canvas.h"
 #include "Colors.h"
 #include "ComCtrls.h"
+#include "FormDesigner.h"
 #include "FormFixture.h"
 #include "Picture.h"
 #include "StdCtrls.h"
@@ -44,6 +45,26 @@ TEST_F(FormPainterTest, ControlsAreDrawnInTheirPlaces) {
   EXPECT_EQ(picture->GetPixel(60, 20), 0xFFFFFF);  // inside the empty edit
   EXPECT_GT(OtherPixels(*picture, Rect(150, 10, 250, 34), face, face), 20);  // the caption's ink
   EXPECT_EQ(OtherPixels(*picture, Rect(260, 10, 400, 300), face, face), 0);  // nothing else
+}
+
+TEST_F(FormPainterTest, AnActiveDesignerShowsGrabSquaresAroundTheSelection) {
+  auto* label = Add<TLabel>("lblName");
+  label->SetBounds(100, 100, 80, 20);
+  label->SetCaption("");
+  auto* designer = new TFormDesigner(Form);
+  designer->SetShowInspector(false);
+  designer->SetActive(true);
+  const TColor face = ColorToRGB(clBtnFace);
+  EXPECT_EQ(PaintForm(*Form)->GetPixel(100, 100), face);
+  designer->Select(label);
+  auto picture = PaintForm(*Form);
+  for (TPoint grab : {TPoint{100, 100}, TPoint{140, 100}, TPoint{179, 119}, TPoint{100, 110}}) {
+    EXPECT_EQ(picture->GetPixel(grab.X, grab.Y), 0) << grab.X << "," << grab.Y;
+    EXPECT_EQ(picture->GetPixel(grab.X - 2, grab.Y - 2), 0) << grab.X << "," << grab.Y;
+  }
+  EXPECT_EQ(picture->GetPixel(140, 110), face);  // the middle shows the control
+  designer->SetActive(false);
+  EXPECT_EQ(PaintForm(*Form)->GetPixel(100, 100), face);
 }
 
 TEST_F(FormPainterTest, OnlyTheActiveTabPageIsDrawn) {

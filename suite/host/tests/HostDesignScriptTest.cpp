@@ -172,7 +172,7 @@ TEST_F(HostDesignScript, WhatTheUserCannotDoFailsWithTheReason) {
       {"design-drag frmNone.lvExtending pnlBand 5 5 Amount", "no shown tool window frmNone"},
       {"design-move lblNone 1 1", "the designed form has no control lblNone"},
       {"design-move lblA x 1", "DX must be a number"},
-      {"design-prop Nope 1", "the inspector shows no component"},
+      {"design-prop Nope 1", "the property list shows no component"},
       {"design-menu nuLoadLoc", "the menu item nuLoadLoc cannot be chosen"},
       {"design-menu nuNone", "the designer's pop-up menu has no item nuNone"},
       {"design-key F12 hyper", "unknown modifier hyper"},
@@ -191,7 +191,7 @@ TEST_F(HostDesignScript, WhatTheUserCannotDoFailsWithTheReason) {
     Run("design-prop Nope 1");
     ADD_FAILURE() << "an unknown property was set";
   } catch (const EScriptError& e) {
-    EXPECT_NE(std::string(e.what()).find("the inspector lists no property Nope"), std::string::npos) << e.what();
+    EXPECT_NE(std::string(e.what()).find("the property list lists no property Nope"), std::string::npos) << e.what();
   }
   Form->Designer->SetActive(false);
   Form->Hide();

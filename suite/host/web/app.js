@@ -430,17 +430,29 @@
       return this.pointEvent(entry, e, name, { button: e.button === 2 ? 'right' : 'left', shift: shiftState(e) });
     }
 
-    // An event at a point of the control, in its client coordinates.
+    // An event at a point of the control, in its client coordinates (a
+    // form's: its client area's, scrolled or not).
     pointEvent(entry, e, name, fields = {}) {
-      const box = entry.el.getBoundingClientRect();
-      const x = Math.round(e.clientX - box.left - entry.el.clientLeft);
-      const y = Math.round(e.clientY - box.top - entry.el.clientTop);
+      const area = entry.node.kind === 'form' ? entry.kids : entry.el;
+      const box = area.getBoundingClientRect();
+      const scrolled = area === entry.kids ? [area.scrollLeft, area.scrollTop] : [0, 0];
+      const x = Math.round(e.clientX - box.left - area.clientLeft + scrolled[0]);
+      const y = Math.round(e.clientY - box.top - area.clientTop + scrolled[1]);
       return this.event(entry.id, name, { x, y, ...fields });
+    }
+
+    // While the platform designs a form, the mouse over it is the form's: its
+    // controls move under the pointer and a drag from a tool window ends on it.
+    designedForm(entry) {
+      let form = entry;
+      while (form.parent) form = form.parent;
+      return form.node.designing ? form : null;
     }
 
     dragStart(entry, e) {
       if (e.button !== 0 && e.button !== 2) return;
       if (!this.enabled(entry)) return;
+      entry = this.designedForm(entry) || entry;
       this.drag = { id: entry.id, button: e.button };
       this.mouse(entry, e, 'mousedown');
     }
@@ -457,7 +469,7 @@
         this.moveScheduled = false;
         const move = this.queuedMove;
         this.queuedMove = null;
-        if (move && this.drag && this.seq - this.acked < MAX_UNANSWERED) this.mouse(entry, move, 'mousemove');
+        if (move && this.drag && this.seq - this.acked < MAX_UNANSWERED) this.mouse(this.dropTarget(entry, move), move, 'mousemove');
       });
     }
 
@@ -466,7 +478,15 @@
       const entry = this.entries.get(this.drag.id);
       this.drag = null;
       this.queuedMove = null;
-      if (entry) this.mouse(entry, e, 'mouseup');
+      if (entry) this.mouse(this.dropTarget(entry, e), e, 'mouseup');
+    }
+
+    // A drag from a designer's tool window goes to the designed form once over
+    // it (its client area may be scrolled here, never on the server).
+    dropTarget(source, e) {
+      if (!source.node.dragMode) return source;
+      const under = this.entryOf(document.elementFromPoint(e.clientX, e.clientY));
+      return (under && this.designedForm(under)) || source;
     }
 
     // ---- pop-ups: menus and drop-down lists ----
@@ -503,6 +523,15 @@
       }
       placePopup(menu, x, y);
       return menu;
+    }
+
+    // A pop-up menu the server changed while it was shown (its pop-up handler
+    // runs when the right button goes up) is shown again as it is now.
+    refreshMenu(entry) {
+      const shown = this.popups.firstChild;
+      if (!shown || !shown.classList.contains('menu') || Number(shown.dataset.owner) !== entry.id) return;
+      const box = shown.getBoundingClientRect();
+      this.showMenu(entry, entry.node.menu, box.left, box.top);
     }
 
     showDropList(entry, items, selected, anchor, onPick) {
@@ -780,6 +809,10 @@
   const toolbutton = buttonDrawer({
     graphic: true,
     showsCaption: false,
+    // A tool button of a designer's tool window is dragged onto the designed form.
+    create(app, entry) {
+      entry.parts.face.addEventListener('mousedown', (e) => { if (entry.node.dragMode && e.button === 0) app.dragStart(entry, e); });
+    },
     update(app, entry) {
       const node = entry.node;
       const { face } = entry.parts;
@@ -1116,6 +1149,7 @@
     },
     update(app, entry, change) {
       if ('paint' in change && entry.node.paint) entry.parts.img.src = entry.node.paint;
+      if ('menu' in change) app.refreshMenu(entry);
     },
   };
 

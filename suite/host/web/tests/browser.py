@@ -297,8 +297,8 @@ class WebHost:
         self.log.close()
 
 
-class LiveSession(unittest.TestCase):
-    """A person at the browser, the sales-order report behind it."""
+class LiveBrowser(unittest.TestCase):
+    """erp-host web on the demo installation and a browser at it; the helpers of a person's hands."""
 
     @classmethod
     def setUpClass(cls):
@@ -383,6 +383,10 @@ class LiveSession(unittest.TestCase):
     def paint_version(self, name):
         return self.find(name).find_element(By.TAG_NAME, 'img').get_attribute('src')
 
+
+class LiveSession(LiveBrowser):
+    """A person at the browser, the sales-order report behind it."""
+
     def test_a_persons_path_through_the_sales_order_report(self):
         driver = self.driver
         driver.get(self.host.url)
@@ -466,7 +470,7 @@ class LiveSession(unittest.TestCase):
         self.failIfServerRefused()
 
 
-def main():
+def main(module_name=__name__):
     parser = argparse.ArgumentParser(description=__doc__)
     parser.add_argument('--host', help='the erp-host program to start "erp-host web" from')
     parser.add_argument('--source', help='the source tree (its data/ is the demo installation)')
@@ -476,7 +480,7 @@ def main():
     if OPTIONS.shots:
         os.makedirs(OPTIONS.shots, exist_ok=True)
     loader = unittest.TestLoader()
-    module = sys.modules[__name__]
+    module = sys.modules[module_name]
     tests = loader.loadTestsFromNames(rest, module) if rest else loader.loadTestsFromModule(module)
     result = unittest.TextTestRunner(verbosity=2).run(tests)
     sys.exit(0 if result.wasSuccessful() else 1)
