@@ -81,13 +81,14 @@ class DesignerSession(LiveBrowser):
         actions.perform()
         self.idle()
 
-    def menu(self, target, caption):
-        """The designer's pop-up menu over target, and its item of that caption."""
+    def menu(self, target):
+        """The designer's pop-up menu over target, once the server has answered the right button."""
         ActionChains(self.driver).context_click(target).perform()
         self.idle()
-        item = wait_for(lambda: next((i for i in self.driver.find_elements(By.CSS_SELECTOR, '.menu .item')
+
+    def menu_item(self, caption):
+        return wait_for(lambda: next((i for i in self.driver.find_elements(By.CSS_SELECTOR, '.menu .item')
                                       if i.text.split('\n')[0] == caption), None), message=f'the menu item {caption}')
-        item.click()
 
     def answer(self, text, button):
         """The message box saying text answered."""
@@ -143,8 +144,33 @@ class DesignerSession(LiveBrowser):
         self.assertEqual(self.node('txtMA003')['bounds'][0], 600)
         save_shot(driver, 'web-designer')
 
+        # An extended column dragged from its tool window becomes a new data text.
+        row = next(r for r in self.find('lvExtending').find_elements(By.CSS_SELECTOR, 'tr[data-row]') if 'MA013' in r.text)
+        driver.execute_script('arguments[0].scrollIntoView({block: "nearest"})', row)
+        start = self.point(row)
+        drop = self.point(band, 600, 120)
+        self.press([start, (start[0] + 5, start[1] + 5), drop])
+        added = wait_for(lambda: self.driver.execute_script(
+            'for (const e of erpApp.entries.values()) if (e.node.name.startsWith("ExTxt")) return e.node.name'),
+            message='the new data text')
+        self.assertEqual(self.node(added)['bounds'][:2], [600, 120])
+
+        # The pop-up menu: Delete is offered for the added text once the menu's pop-up handler has
+        # run; the alignment dialog is a modal layer.
+        self.menu(self.find(added))
+        self.assertNotIn('disabled', self.menu_item('删除(Del)').get_attribute('class'))
+        self.menu_item('元件对齐').click()
+        self.idle()
+        wait_for(lambda: self.driver.find_element(By.ID, 'modal-layer').is_displayed(), message='the modal layer')
+        self.find('rgHorizontal')
+        save_shot(driver, 'web-designer-align')
+        self.click('Cancel')
+        self.gone('rgHorizontal')
+        self.assertEqual(self.node('txtMA003')['bounds'][:2], [600, 80])
+
         # Saved under a new name from the pop-up menu.
-        self.menu(self.find('txtMA003'), '另存格式(N)')
+        self.menu(self.find('txtMA003'))
+        self.menu_item('另存格式(N)').click()
         self.type_into(self.find('Edit').find_element(By.TAG_NAME, 'input'), FORMAT)
         self.click('OK')
         self.answer('另存格式档成功，当前的格式档名称变为：' + FORMAT, 'OK')
