@@ -47,10 +47,11 @@ TFormDesigner* ActiveDesignerOf(const TControl& Control) {
 TFormDesigner* DragSourceDesignerOf(const TControl& Control) {
   if (!dynamic_cast<const TListView*>(&Control) && !dynamic_cast<const TToolButton*>(&Control)) return nullptr;
   const TCustomForm* window = GetParentForm(&Control);
+  // Every tool window but the property list offers something to drop.
   for (int i = 0; window && i < Screen->FormCount(); ++i)
     if (TFormDesigner* designer = ActiveDesignerOn(*Screen->Forms(i)))
       for (const TCustomForm* tool : ToolWindowsOf(*designer))
-        if (tool == window) return designer;
+        if (tool == window && tool != designer->Inspector()) return designer;
   return nullptr;
 }
 

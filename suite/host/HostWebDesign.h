@@ -15,8 +15,9 @@ class TCustomForm;
 
 // The active designer of the control's form, or nullptr.
 TFormDesigner* ActiveDesignerOf(const TControl& Control);
-// The active designer one of whose tool windows holds Control, when Control
-// is something a drag starts from (a list view, a tool button); or nullptr.
+// The active designer one of whose tool windows (the property list aside)
+// holds Control, when Control is something a drag starts from (a list view,
+// a tool button); or nullptr.
 TFormDesigner* DragSourceDesignerOf(const TControl& Control);
 // The menu the right button shows over a control of a designed form.
 TPopupMenu* DesignerPopupOf(const TControl& Control);

@@ -267,6 +267,10 @@ TEST_F(ErpHostWeb, TheSnapshotShowsTheOptionFormAndEventsWorkItAsAUserWould) {
   EXPECT_TRUE(browser.Modal.is_null());
   EXPECT_FALSE(browser.Nodes.count(dialog));
   EXPECT_EQ(browser.Nodes.at(begin).at("text"), "A1-009订单");
+
+  // A double click is done where the browser says.
+  browser.Event(begin, "dblclick", {{"x", "left"}, {"y", 3}});
+  EXPECT_EQ(browser.ReadType("error")["message"], "\"x\" is not a whole number");
 }
 
 // Disabled: hangs in the flood part (a pong can be dropped when the
