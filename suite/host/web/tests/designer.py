@@ -153,7 +153,12 @@ class DesignerSession(LiveBrowser):
         added = wait_for(lambda: self.driver.execute_script(
             'for (const e of erpApp.entries.values()) if (e.node.name.startsWith("ExTxt")) return e.node.name'),
             message='the new data text')
-        self.assertEqual(self.node(added)['bounds'][:2], [600, 120])
+        self.assertEqual(self.node(added)['bounds'], [600, 120, 100, 13])
+        # Selected, then resized from its right edge: the edge snaps to the grid.
+        self.press([self.point(self.find(added))])
+        edge = self.point(band, 699, 126)
+        self.press([edge, (edge[0] + 12, edge[1])])
+        self.assertEqual(self.node(added)['bounds'], [600, 120, 112, 13])
 
         # The pop-up menu: Delete is offered for the added text once the menu's pop-up handler has
         # run; the alignment dialog is a modal layer.
