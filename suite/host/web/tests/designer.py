@@ -103,8 +103,7 @@ class DesignerSession(LiveBrowser):
         driver.get(self.host.url)
         self.find('frmKesr52')
         self.idle()
-        # The orders of a month, as the designer's own test prints them.
-        edits = [e for e in self.find('sp04').find_elements(By.CSS_SELECTOR, '.k-maskedit input, .k-edit input') if e.is_displayed()]
+        # The report as it prints before the designer.
         before = self.preview_page()
 
         self.click('btnDesign')
