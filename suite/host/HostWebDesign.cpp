@@ -5,6 +5,7 @@
 #include "FormDesigner.h"
 #include "Forms.h"
 #include "ListView.h"
+#include "Menus.h"
 #include "ToolBar.h"
 
 namespace {
@@ -42,6 +43,16 @@ LPARAM FormPoint(const TFormDesigner& Designer, const TControl& Control, int X, 
 TFormDesigner* ActiveDesignerOf(const TControl& Control) {
   const TCustomForm* form = GetParentForm(&Control);
   return form ? ActiveDesignerOn(*form) : nullptr;
+}
+
+TCustomForm* HotKeyFormOf(const TControl& Control, std::uint16_t Key, TShiftState Shift) {
+  const TCustomForm* window = GetParentForm(&Control);
+  for (int i = 0; window && i < Screen->FormCount(); ++i)
+    if (TFormDesigner* designer = ActiveDesignerOn(*Screen->Forms(i)))
+      for (const TCustomForm* tool : ToolWindowsOf(*designer))
+        if (tool == window && designer->HotKey() != scNone && ShortCut(Key, Shift) == designer->HotKey())
+          return designer->Form();
+  return nullptr;
 }
 
 TFormDesigner* DragSourceDesignerOf(const TControl& Control) {

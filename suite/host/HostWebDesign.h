@@ -6,6 +6,9 @@
 // tool button of one of its tool windows is the designer's drag: the source
 // keeps the mouse (as a captured mouse does) and the button going up over the
 // designed form drops there; anywhere else the drag is cancelled.
+#include <cstdint>
+
+#include "Controls.h"
 #include "Messages.h"
 
 class TControl;
@@ -24,6 +27,11 @@ TPopupMenu* DesignerPopupOf(const TControl& Control);
 // The control's form while its designer is active (its keys go there), or
 // nullptr.
 TCustomForm* DesignedFormOf(const TControl& Control);
+
+// The designed form when Key with Shift is the hot key of an active designer
+// one of whose tool windows holds Control (the hot key switches the designer
+// off from there too), or nullptr.
+TCustomForm* HotKeyFormOf(const TControl& Control, std::uint16_t Key, TShiftState Shift);
 
 // A mouse message (X, Y in Control's client coordinates) given to the
 // designer; false when no designer takes it.

@@ -107,6 +107,11 @@ void Key(TControl& Control, const json::object& Event, const std::string& Name) 
   }
   const int key = IntField(Event, "key");
   if (key <= 0 || key > 0xFF) throw EWebEventError("\"key\" is not a virtual key code");
+  TCustomForm* switched = Name == "keydown" ? HotKeyFormOf(Control, static_cast<std::uint16_t>(key), shift) : nullptr;
+  if (switched) {
+    SendMessage(switched->Handle(), alt ? WM_SYSKEYDOWN : WM_KEYDOWN, static_cast<WPARAM>(key), data);
+    return;
+  }
   const unsigned message = Name == "keydown" ? (alt ? WM_SYSKEYDOWN : WM_KEYDOWN) : (alt ? WM_SYSKEYUP : WM_KEYUP);
   SendMessage(target.Handle(), message, static_cast<WPARAM>(key), data);
 }

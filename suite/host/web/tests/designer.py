@@ -179,8 +179,8 @@ class DesignerSession(LiveBrowser):
         self.click('OK')
         self.answer('另存格式档成功，当前的格式档名称变为：' + FORMAT, 'OK')
 
-        # Ctrl+F12 on the page ends the designer; nothing more to save.
-        self.press([self.point(band, 620, 300)])
+        # Ctrl+F12 ends the designer, from the property list as from the page; nothing more to save.
+        self.find('edValue').find_element(By.TAG_NAME, 'input').click()
         ActionChains(driver).key_down(Keys.CONTROL).send_keys(Keys.F12).key_up(Keys.CONTROL).perform()
         self.idle()
         self.answer('你是否想要保存呢?', 'No')
