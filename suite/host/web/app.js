@@ -776,27 +776,43 @@
 
   const button = buttonDrawer();
   const speedbutton = buttonDrawer({ graphic: true });
-  // A tool button shows its glyph only; one with a menu drops it down from its arrow.
+  // A tool button shows its glyph only. A drop-down button drops its menu
+  // from its arrow; a button of another style with a menu, from its face.
   const toolbutton = buttonDrawer({
     graphic: true,
     showsCaption: false,
+    create(app, entry) {
+      entry.el.addEventListener('click', (e) => {
+        if (!menuButton(entry.node) || entry.parts.face.disabled) return;
+        e.stopPropagation();
+        dropToolMenu(app, entry);
+      }, true);
+    },
     update(app, entry) {
       const node = entry.node;
       const { face } = entry.parts;
       const separator = !node.glyph && !node.caption && node.bounds && node.bounds[2] <= 10;
       entry.el.classList.toggle('separator', separator);
       face.hidden = separator;
-      if ((node.menu || []).length > 0) {
+      const arrow = !!node.dropDown || (node.dropDown === undefined && (node.menu || []).length > 0);
+      entry.el.classList.toggle('dropdown', arrow);
+      if (arrow) {
         const drop = el('span', 'drop', face);
         drop.textContent = '▼';
         drop.addEventListener('click', (e) => {
           e.stopPropagation();
-          const box = entry.el.getBoundingClientRect();
-          app.showMenu(entry, node.menu, box.left, box.bottom);
+          if (!face.disabled) dropToolMenu(app, entry);
         });
       }
     },
   });
+
+  function menuButton(node) { return node.dropDown === false && (node.menu || []).length > 0; }
+
+  function dropToolMenu(app, entry) {
+    const box = entry.el.getBoundingClientRect();
+    app.showMenu(entry, entry.node.menu, box.left, box.bottom);
+  }
 
   function captionOf(node) {
     const span = el('span', '', null);
