@@ -213,7 +213,7 @@ class RecordedSnapshots(unittest.TestCase):
         menu = [{'id': 950, 'caption': '转出成 .PDF档', 'shortcut': 0, 'enabled': True, 'checked': False, 'visible': True, 'items': []}]
 
         def button(id, name, left, drop_down):
-            return {'parent': panel, 'index': 0, 'node': {
+            return {'parent': panel, 'index': 999, 'node': {
                 'id': id, 'class': 'TToolButton', 'kind': 'toolbutton', 'name': name, 'bounds': [left, 2, 36, 24],
                 'visible': True, 'enabled': True, 'caption': name, 'menu': menu, 'dropDown': drop_down, 'children': []}}
         self.receive({'type': 'update', 'added': [button(960, 'btnSplit', 4, True), button(961, 'btnMenu', 44, False)]})
