@@ -823,6 +823,8 @@
   function openPopup(app, entry, e) {
     const menu = entry.node.menu;
     if (!menu || menu.length === 0 || entry.node.kind === 'form') return;
+    // A tool button's menu drops from the button, not from the right button.
+    if ('dropDown' in entry.node) return;
     e.preventDefault();
     app.showMenu(entry, menu, e.clientX, e.clientY);
   }

@@ -229,6 +229,9 @@ class RecordedSnapshots(unittest.TestCase):
         self.assertEqual(last(), {'id': 960, 'event': 'click', 'item': None})
         control(self.driver, 'btnSplit').find_element(By.CSS_SELECTOR, '.drop').click()
         self.assertEqual(choose(), {'id': 960, 'event': 'menu', 'item': 950})
+        # The right button does not drop it.
+        ActionChains(self.driver).context_click(control(self.driver, 'btnSplit')).perform()
+        self.assertEqual(self.driver.find_elements(By.CSS_SELECTOR, '.menu .item'), [])
         # A button of another style with a menu drops it from its face, without a click.
         self.assertEqual(control(self.driver, 'btnMenu').find_elements(By.CSS_SELECTOR, '.drop'), [])
         sent = len(self.sent())
