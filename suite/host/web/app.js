@@ -794,9 +794,8 @@
       const separator = !node.glyph && !node.caption && node.bounds && node.bounds[2] <= 10;
       entry.el.classList.toggle('separator', separator);
       face.hidden = separator;
-      const arrow = !!node.dropDown || (node.dropDown === undefined && (node.menu || []).length > 0);
-      entry.el.classList.toggle('dropdown', arrow);
-      if (arrow) {
+      entry.el.classList.toggle('dropdown', !!node.dropDown);
+      if (node.dropDown) {
         const drop = el('span', 'drop', face);
         drop.textContent = '▼';
         drop.addEventListener('click', (e) => {
