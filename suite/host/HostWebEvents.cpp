@@ -14,6 +14,7 @@
 #include "StdCtrls.h"
 #include "StrUtils.h"
 #include "TabSet.h"
+#include "ToolBar.h"
 #include "TypInfo.h"
 
 namespace json = boost::json;
@@ -194,12 +195,22 @@ void Check(TControl& Control, const json::object& Event) {
   if ((GetOrdProp(&Control, "Checked") != 0) != checked.as_bool()) SendClick(Control);
 }
 
-void Menu(TWebMirror& Mirror, const json::object& Event) {
-  TMenuItem* item = Mirror.FindMenuItem(IntField(Event, "item"));
+TMenuItem& ReachableMenuItem(TWebMirror& Mirror, int Id) {
+  TMenuItem* item = Mirror.FindMenuItem(Id);
   if (!item) throw EWebEventError("unknown menu item");
   for (TMenuItem* at = item; at; at = at->Parent())
     if (!at->Enabled() || !at->Visible()) throw EWebEventError("the menu item is hidden or disabled");
-  item->Click();
+  return *item;
+}
+
+void Menu(TControl& Control, TWebMirror& Mirror, const json::object& Event) {
+  const int id = IntField(Event, "item");
+  ReachableMenuItem(Mirror, id);
+  // The browser opened a tool button's menu by itself; the button learns of
+  // it as on the desktop (its menu's OnPopup, which may change the items)
+  // before the item is chosen.
+  if (auto* tool = dynamic_cast<TToolButton*>(&Control); tool && tool->DropdownMenu()) tool->DropDown();
+  ReachableMenuItem(Mirror, id).Click();
 }
 
 }  // namespace
@@ -220,7 +231,7 @@ void ApplyWebEvent(TWebMirror& Mirror, const json::object& Event) {
     if (!target.CanFocus()) throw EWebEventError("the control cannot take the focus");
     target.SetFocus();
   } else if (name == "mousedown" || name == "mousemove" || name == "mouseup") Mouse(*control, Event, name);
-  else if (name == "menu") Menu(Mirror, Event);
+  else if (name == "menu") Menu(*control, Mirror, Event);
   else if (name == "close") As<TCustomForm>(*control, "close").Close();
   else throw EWebEventError("unknown event " + name);
 }

@@ -257,6 +257,10 @@ json::object TWebMirror::ControlNode(TControl& Control, std::vector<TControl*>& 
     node["borderStyle"] = static_cast<int>(form->BorderStyle());
     node["designing"] = DesignedFormOf(*form) != nullptr;
     if (form->Menu()) node["menu"] = MenuNode(*form->Menu()->Items()).as_object()["items"];
+  } else if (const auto* tool = dynamic_cast<const TToolButton*>(&Control); tool && tool->DropdownMenu()) {
+    // A drop-down button's menu hangs from its arrow; other styles drop it from the whole button.
+    node["menu"] = MenuNode(*tool->DropdownMenu()->Items()).as_object()["items"];
+    node["dropDown"] = tool->Style() == tbsDropDown;
   } else if (Control.PopupMenu()) {
     node["menu"] = MenuNode(*Control.PopupMenu()->Items()).as_object()["items"];
   } else if (TPopupMenu* designing = DesignerPopupOf(Control)) {

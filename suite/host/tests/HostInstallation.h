@@ -18,6 +18,8 @@ public:
     fs::remove_all(Client + "C_ZNBIN");
     fs::create_directories(Client + "C_ZNBIN");
     fs::create_symlink(Bin + "/C_ZNBIN/ZNBmpToFile.so", Client + "C_ZNBIN/ZNBmpToFile.so");
+    // Each user's exports go below c_data; the module makes only the user's folder.
+    fs::create_directories(Client + "c_data");
     // The demo installation's registry store with this client folder.
     std::ifstream In(std::string(KESR_SOURCE_DIR) + "/data/config/registry");
     std::ofstream Registry(Dir.Path() + "registry");
@@ -32,9 +34,12 @@ public:
   // erp-host with the module (a file of the build's bin folder) and the
   // arguments; Environment goes before it on the command line.
   TProgramRun Host(const std::string& Module, const std::string& Arguments, const std::string& Environment = "") const {
-    return RunProgram(Environment + " KESR_REGISTRY=" + Dir.Path() + "registry KESR_APPSERVER_INI=" + Dir.Path() +
-                      "OrvaneS.ini " + Bin + "/erp-host --config " + KESR_SOURCE_DIR + "/data/host/erp-host.ini --module " +
-                      Bin + "/" + Module + " " + Arguments + " </dev/null");
+    return RunProgram(Environment + " " + Variables() + " " + Bin + "/erp-host --config " + KESR_SOURCE_DIR +
+                      "/data/host/erp-host.ini --module " + Bin + "/" + Module + " " + Arguments + " </dev/null");
+  }
+  // The environment that points erp-host at this installation.
+  std::string Variables() const {
+    return "KESR_REGISTRY=" + Dir.Path() + "registry KESR_APPSERVER_INI=" + Dir.Path() + "OrvaneS.ini";
   }
 
   const std::string Bin = KESR_OUTPUT_DIR;

@@ -10,7 +10,11 @@
 #include <boost/beast.hpp>
 #include <boost/json.hpp>
 
+#include <cups/cups.h>
+
+#include <algorithm>
 #include <chrono>
+#include <functional>
 #include <fstream>
 #include <map>
 #include <optional>
@@ -19,7 +23,9 @@
 #include <thread>
 #include <vector>
 
+#include "CupsTestServer.h"
 #include "FreePort.h"
+#include "HostInstallation.h"
 #include "HostRun.h"
 #include "TempDir.h"
 
@@ -39,13 +45,15 @@ constexpr int VK_F2 = 0x71;
 std::string TextOf(const json::value& Value) { return Value.is_string() ? std::string(Value.as_string()) : ""; }
 
 // erp-host web on a free port, serving a small app folder, stopped at the end.
+// Module: a file of the build's bin folder; Environment: the installation.
 class TWebServer {
 public:
-  TWebServer() : Port(FreePort()) {
+  explicit TWebServer(const std::string& Module = "TESTMDC.so", const std::string& Environment = DemoRegistry())
+      : Port(FreePort()) {
     Root.Write("index.html", "<!doctype html><title>app</title>");
     Root.Write("app.js", "// app");
-    const std::string command = "exec env " + DemoRegistry() + " " + Bin + "/erp-host --module " + Bin +
-                                "/TESTMDC.so --config " + DemoConfig + " web --port " + std::to_string(Port) +
+    const std::string command = "exec env " + Environment + " " + Bin + "/erp-host --module " + Bin + "/" + Module +
+                                " --config " + DemoConfig + " web --port " + std::to_string(Port) +
                                 " --linger 1 --web-root " + Root.Path() + " >/dev/null";
     const char* argv[] = {"/bin/sh", "-c", command.c_str(), nullptr};
     if (posix_spawn(&Pid, "/bin/sh", nullptr, nullptr, const_cast<char**>(argv), environ) != 0) Pid = 0;
@@ -123,6 +131,10 @@ public:
   json::object ReadType(const std::string& Type) {
     for (;;)
       if (json::object message = Read(); TextOf(message["type"]) == Type) return message;
+  }
+  // Reads until Done holds for the tree.
+  void ReadUntil(const std::function<bool()>& Done) {
+    while (!Done()) Read();
   }
   // Reads until the update that acknowledges Seq.
   json::object ReadAck(long long Seq) {
@@ -353,6 +365,91 @@ TEST_F(ErpHostWeb, ServesTheAppFilesAndNothingOutsideThem) {
   EXPECT_EQ(Server.Get("/app/app.js").first, 200);
   for (const char* path : {"/app/../HostWebTest.cpp", "/app/missing.js", "/paint/nosession/1.png", "/download/x/1", "/other"})
     EXPECT_EQ(Server.Get(path).first, 404) << path;
+}
+
+// The sales-order module in an installation of the test's own (the exports
+// land there), its preview opened from the option form's own conditions.
+class ErpHostWebPreview : public ::testing::Test {
+protected:
+  void OpenPreview(TBrowser& Browser) {
+    HelloSession(Browser);
+    Browser.ReadType("snapshot");
+    Browser.Event(Browser.IdOf("btnPreview"), "click");
+    Browser.ReadUntil([&] { return Browser.IdOf("QRPreview") != 0 && Browser.Modal.is_int64(); });
+  }
+  // The id of the control Name in the modal form, once there is one with it.
+  static int InModal(TBrowser& Browser, const std::string& Name) {
+    int id = 0;
+    Browser.ReadUntil([&] {
+      return Browser.Modal.is_int64() && (id = Browser.IdOf(Name, static_cast<int>(Browser.Modal.as_int64()))) != 0;
+    });
+    return id;
+  }
+
+  const THostInstallation Installation;
+};
+
+TEST_F(ErpHostWebPreview, TheExportButtonsMenuWritesTheShownPageAsAPdfDownload) {
+  const TWebServer server("KESR52C.so", Installation.Variables());
+  ASSERT_TRUE(server.Listening());
+  TBrowser browser(server.Port);
+  OpenPreview(browser);
+
+  const auto button = browser.Named("btnSaveBMP");
+  ASSERT_TRUE(button);
+  EXPECT_EQ(button->at("dropDown"), true);
+  int pdf = 0;
+  std::vector<std::string> captions;
+  for (const json::value& item : button->at("menu").as_array()) {
+    captions.push_back(TextOf(item.at("caption")));
+    if (captions.back().find(".PDF") != std::string::npos) pdf = static_cast<int>(item.at("id").as_int64());
+  }
+  EXPECT_EQ(captions, (std::vector<std::string>{"转出成 .BMP档", "转出成 .GIF档", "转出成 .JPG档", "转出成 .PDF档"}));
+  ASSERT_NE(pdf, 0);
+
+  // The module asks whether to open the file; Yes makes it a download.
+  browser.Event(browser.IdOf("btnSaveBMP"), "menu", {{"item", pdf}});
+  const int yes = InModal(browser, "Yes");
+  browser.Event(yes, "click");
+  const json::object download = browser.ReadType("download");
+  EXPECT_FALSE(download.contains("path"));
+  const std::string name = TextOf(download.at("name"));
+  EXPECT_EQ(name.substr(name.size() - 7), "001.pdf") << name;
+  const auto [status, body] = server.Get(TextOf(download.at("url")));
+  EXPECT_EQ(status, 200);
+  EXPECT_EQ(body.substr(0, 5), "%PDF-");
+  std::string user;
+  for (const auto& entry : std::filesystem::directory_iterator(Installation.Dir.Path() + "client/c_data/"))
+    if (std::filesystem::exists(entry.path() / name)) user = entry.path().filename().string();
+  EXPECT_FALSE(user.empty()) << "the file is not in the user's export folder";
+
+  // A menu item the tool button does not show now is refused.
+  browser.Event(browser.IdOf("btnSaveBMP"), "menu", {{"item", 999999}});
+  EXPECT_EQ(browser.ReadType("error")["message"], "unknown menu item");
+}
+
+TEST_F(ErpHostWebPreview, PrintingListsThePrintServersPrintersAndPrintsToTheChosenOne) {
+  std::string skip;
+  const auto cups = TCupsTestServer::Start(skip);
+  if (!cups) GTEST_SKIP() << skip;
+  const TWebServer server("KESR52C.so", Installation.Variables() + " CUPS_SERVER=" + cupsServer() + ":" +
+                                            std::to_string(ippPort()));
+  ASSERT_TRUE(server.Listening());
+  TBrowser browser(server.Port);
+  OpenPreview(browser);
+
+  browser.Event(browser.IdOf("btnPrint"), "click");
+  const int printers = InModal(browser, "cboPrinter");
+  const json::array& items = browser.Nodes.at(printers).at("items").as_array();
+  const auto queue = std::find(items.begin(), items.end(), json::value(cups->Queue()));
+  ASSERT_NE(queue, items.end()) << json::serialize(items);
+  browser.ReadAck(browser.Event(printers, "select", {{"index", queue - items.begin()}}));
+  browser.ReadAck(browser.Event(browser.IdOf("btnOk", browser.IdOf("dlgPrinterSetup")), "click"));
+  EXPECT_EQ(browser.IdOf("dlgPrinterSetup"), 0);
+  EXPECT_EQ(browser.Modal, json::value(browser.IdOf("frmVRPreview")));
+  const std::vector<int> jobs = cups->JobIds();
+  ASSERT_EQ(jobs.size(), 1u);
+  EXPECT_TRUE(cups->WaitForCompletion(jobs.front(), 30));
 }
 
 }  // namespace

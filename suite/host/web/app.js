@@ -805,13 +805,19 @@
 
   const button = buttonDrawer();
   const speedbutton = buttonDrawer({ graphic: true });
-  // A tool button shows its glyph only; one with a menu drops it down from its arrow.
+  // A tool button shows its glyph only. A drop-down button drops its menu
+  // from its arrow; a button of another style with a menu, from its face.
   const toolbutton = buttonDrawer({
     graphic: true,
     showsCaption: false,
-    // A tool button of a designer's tool window is dragged onto the designed form.
     create(app, entry) {
+      // A tool button of a designer's tool window is dragged onto the designed form.
       entry.parts.face.addEventListener('mousedown', (e) => { if (entry.node.dragMode && e.button === 0) app.dragStart(entry, e); });
+      entry.el.addEventListener('click', (e) => {
+        if (!menuButton(entry.node) || entry.parts.face.disabled) return;
+        e.stopPropagation();
+        dropToolMenu(app, entry);
+      }, true);
     },
     update(app, entry) {
       const node = entry.node;
@@ -819,17 +825,24 @@
       const separator = !node.glyph && !node.caption && node.bounds && node.bounds[2] <= 10;
       entry.el.classList.toggle('separator', separator);
       face.hidden = separator;
-      if ((node.menu || []).length > 0) {
+      entry.el.classList.toggle('dropdown', !!node.dropDown);
+      if (node.dropDown) {
         const drop = el('span', 'drop', face);
         drop.textContent = '▼';
         drop.addEventListener('click', (e) => {
           e.stopPropagation();
-          const box = entry.el.getBoundingClientRect();
-          app.showMenu(entry, node.menu, box.left, box.bottom);
+          if (!face.disabled) dropToolMenu(app, entry);
         });
       }
     },
   });
+
+  function menuButton(node) { return node.dropDown === false && (node.menu || []).length > 0; }
+
+  function dropToolMenu(app, entry) {
+    const box = entry.el.getBoundingClientRect();
+    app.showMenu(entry, entry.node.menu, box.left, box.bottom);
+  }
 
   function captionOf(node) {
     const span = el('span', '', null);
@@ -840,6 +853,8 @@
   function openPopup(app, entry, e) {
     const menu = entry.node.menu;
     if (!menu || menu.length === 0 || entry.node.kind === 'form') return;
+    // A tool button's menu drops from the button, not from the right button.
+    if ('dropDown' in entry.node) return;
     e.preventDefault();
     app.showMenu(entry, menu, e.clientX, e.clientY);
   }

@@ -208,6 +208,38 @@ class RecordedSnapshots(unittest.TestCase):
         items[0].click()
         self.assertEqual({k: self.sent()[-1][k] for k in ('event', 'item')}, {'event': 'menu', 'item': 501})
 
+    def test_tool_button_menus_drop_from_the_arrow_or_from_the_whole_button(self):
+        panel = int(control(self.driver, 'Panel1').get_attribute('data-id'))
+        menu = [{'id': 950, 'caption': '转出成 .PDF档', 'shortcut': 0, 'enabled': True, 'checked': False, 'visible': True, 'items': []}]
+
+        def button(id, name, left, drop_down):
+            return {'parent': panel, 'index': 999, 'node': {
+                'id': id, 'class': 'TToolButton', 'kind': 'toolbutton', 'name': name, 'bounds': [left, 2, 36, 24],
+                'visible': True, 'enabled': True, 'caption': name, 'menu': menu, 'dropDown': drop_down, 'children': []}}
+        self.receive({'type': 'update', 'added': [button(960, 'btnSplit', 4, True), button(961, 'btnMenu', 44, False)]})
+
+        def last():
+            return {k: self.sent()[-1].get(k) for k in ('id', 'event', 'item')}
+
+        def choose():
+            self.driver.find_element(By.CSS_SELECTOR, '.menu .item').click()
+            return last()
+        # A drop-down button: its face clicks, its arrow drops the menu.
+        self.driver.execute_script('arguments[0].click()', control(self.driver, 'btnSplit').find_element(By.CSS_SELECTOR, 'button'))
+        self.assertEqual(last(), {'id': 960, 'event': 'click', 'item': None})
+        control(self.driver, 'btnSplit').find_element(By.CSS_SELECTOR, '.drop').click()
+        self.assertEqual(choose(), {'id': 960, 'event': 'menu', 'item': 950})
+        # The right button does not drop it.
+        ActionChains(self.driver).context_click(control(self.driver, 'btnSplit')).perform()
+        self.assertEqual(self.driver.find_elements(By.CSS_SELECTOR, '.menu .item'), [])
+        # A button of another style with a menu drops it from its face, without a click.
+        self.assertEqual(control(self.driver, 'btnMenu').find_elements(By.CSS_SELECTOR, '.drop'), [])
+        sent = len(self.sent())
+        self.driver.execute_script('arguments[0].click()', control(self.driver, 'btnMenu').find_element(By.CSS_SELECTOR, 'button'))
+        self.assertEqual(len(self.sent()), sent)
+        self.assertEqual(choose(), {'id': 961, 'event': 'menu', 'item': 950})
+        self.assertEqual(self.errors(), [])
+
     def test_mouse_work_on_a_drawn_band_goes_to_it_in_its_coordinates(self):
         self.receive(self.snapshots['designer'])
         band = control(self.driver, 'DetailBand1')
@@ -243,6 +275,12 @@ class RecordedSnapshots(unittest.TestCase):
         self.assertEqual(self.errors(), [])
 
 
+def pdf_pages(path):
+    """The number of pages of a PDF that qpdf finds sound."""
+    subprocess.run(['qpdf', '--check', path], check=True, capture_output=True)
+    return int(subprocess.run(['qpdf', '--show-npages', path], check=True, capture_output=True, text=True).stdout)
+
+
 def free_port():
     with socket.socket() as s:
         s.bind(('127.0.0.1', 0))
@@ -256,6 +294,8 @@ class WebHost:
         # The client folder is a copy: the module writes its logs and exports there.
         client = os.path.join(folder, 'config')
         shutil.copytree(os.path.join(source, 'data', 'config'), client)
+        # Each user's exports go below c_data; the module makes only the user's folder.
+        os.makedirs(os.path.join(client, 'c_data'), exist_ok=True)
         registry = os.path.join(folder, 'registry')
         with open(os.path.join(source, 'data', 'config', 'registry'), encoding='utf-8') as src, \
                 open(registry, 'w', encoding='utf-8') as out:
@@ -461,6 +501,17 @@ class LiveSession(LiveBrowser):
         self.click('btnZoomToWidth')
         wait_for(lambda: page.get_attribute('src') != second, message='the page at full width')
         save_shot(driver, 'web-preview')
+
+        # The shown page as PDF from the export button's menu: the module asks
+        # whether to open the file, and Yes downloads it.
+        self.find('btnSaveBMP').find_element(By.CSS_SELECTOR, '.drop').click()
+        wait_for(lambda: next((i for i in driver.find_elements(By.CSS_SELECTOR, '.menu .item') if '.PDF' in i.text), None),
+                 message='the export menu').click()
+        self.idle()
+        self.click('Yes')
+        pdf = wait_for(lambda: next((f for f in os.listdir(self.downloads) if f.endswith('.pdf')), None), message='the download')
+        self.assertTrue(pdf.endswith('002.pdf'), pdf)
+        self.assertEqual(pdf_pages(os.path.join(self.downloads, pdf)), 1)
 
         # A reload finds the same session where it was.
         driver.refresh()
