@@ -241,6 +241,9 @@ public:
   // Path + ".pdf" (3); Path becomes the file written. False when the page
   // does not exist or cannot be written.
   bool RenderPagePicture(std::string& Path, int Kind, int Page);
+  // The same, drawing into Bitmap (whatever it held), so that a run of pages
+  // reuses one bitmap.
+  bool RenderPagePicture(std::string& Path, int Kind, int Page, TBitmap& Bitmap);
   // 0 on success, -1 or the system's error code otherwise; the library is
   // loaded and freed for every call.
   int BitmapToFileViaDll(TBitmap* Bitmap, int Kind, std::string& Path);
@@ -258,8 +261,9 @@ public:
   // The export's steps; the const ones may run on the export's workers.
   TPagePictureGeometry PagePictureGeometry(int Page) const;
   bool PageExists(const TPagePictureGeometry& Geometry) const;
-  // The page's picture in the pixel format its kind is written from.
-  std::unique_ptr<TBitmap> DrawPagePicture(const TPagePictureGeometry& Geometry, int Kind) const;
+  // Remakes Bitmap as the page's picture, in the pixel format its kind is
+  // written from.
+  void DrawPagePicture(const TPagePictureGeometry& Geometry, int Kind, TBitmap& Bitmap) const;
   // Writes the picture as Path + extension; 0 on success. A failure of the
   // picture library leaves the text to show in Message.
   int SavePicture(TBitmap& Bitmap, int Kind, std::string& Path, std::string& Message) const;

@@ -11,6 +11,7 @@
 #include <memory>
 #include <optional>
 #include <thread>
+#include <vector>
 
 #include "Bitmap.h"
 #include "Canvas.h"
@@ -62,8 +63,8 @@ std::string PagePath(const std::string& Prefix, int Page, int Digits) {
 }
 
 // The loop's part of a page written ahead: its message, and its name.
-bool TakePageFile(TfrmVRBaseFmt& Form, TPageFile File, std::string& Path, int Kind, int Page) {
-  if (!File.Done) return Form.RenderPagePicture(Path, Kind, Page);
+bool TakePageFile(TfrmVRBaseFmt& Form, TPageFile File, std::string& Path, int Kind, int Page, TBitmap& Bitmap) {
+  if (!File.Done) return Form.RenderPagePicture(Path, Kind, Page, Bitmap);
   if (!File.Message.empty()) MessageDlg(File.Message, mtError, {mbOK});
   const std::string Target = Path + File.Extension;
   if (File.Result != 0 || std::rename(File.Temporary.c_str(), Target.c_str()) != 0) {
@@ -103,7 +104,7 @@ bool TfrmVRBaseFmt::PageExists(const TPagePictureGeometry& Geometry) const {
   return Geometry.SourcePage >= 1 && QuickRep1->PageStore().PageCount() >= Geometry.SourcePage;
 }
 
-std::unique_ptr<TBitmap> TfrmVRBaseFmt::DrawPagePicture(const TPagePictureGeometry& Geometry, int Kind) const {
+void TfrmVRBaseFmt::DrawPagePicture(const TPagePictureGeometry& Geometry, int Kind, TBitmap& Bitmap) const {
   TPageContent Page;
   {
     // The store reads its pages back through one file and cache.
@@ -112,14 +113,12 @@ std::unique_ptr<TBitmap> TfrmVRBaseFmt::DrawPagePicture(const TPagePictureGeomet
   }
   // BMP files keep the 16-bit pixels of the export; the encoders read 24 bits,
   // so the other kinds are drawn in that format directly.
-  auto Bitmap = std::make_unique<TBitmap>(std::max(1, Geometry.Width), std::max(1, Geometry.Height),
-                                          Kind == 0 ? pf16bit : pf24bit);
-  TCanvas& Canvas = *Bitmap->Canvas();
+  Bitmap.Recreate(std::max(1, Geometry.Width), std::max(1, Geometry.Height), Kind == 0 ? pf16bit : pf24bit);
+  TCanvas& Canvas = *Bitmap.Canvas();
   Canvas.Brush().SetStyle(bsSolid);
   Canvas.Brush().SetColor(0xFFFFFF);
-  Canvas.FillRect(Rect(0, 0, Bitmap->Width(), Bitmap->Height()));
+  Canvas.FillRect(Rect(0, 0, Bitmap.Width(), Bitmap.Height()));
   DrawPage(Page, Canvas, Geometry.Target, FDrawCache.get());
-  return Bitmap;
 }
 
 int TfrmVRBaseFmt::SavePicture(TBitmap& Bitmap, int Kind, std::string& Path, std::string& Message) const {
@@ -151,12 +150,17 @@ int TfrmVRBaseFmt::SavePicture(TBitmap& Bitmap, int Kind, std::string& Path, std
 }
 
 bool TfrmVRBaseFmt::RenderPagePicture(std::string& Path, int Kind, int Page) {
+  TBitmap Bitmap;
+  return RenderPagePicture(Path, Kind, Page, Bitmap);
+}
+
+bool TfrmVRBaseFmt::RenderPagePicture(std::string& Path, int Kind, int Page, TBitmap& Bitmap) {
   const TPagePictureGeometry Geometry = PagePictureGeometry(Page);
   if (!PageExists(Geometry)) return false;
-  const std::unique_ptr<TBitmap> Bitmap = DrawPagePicture(Geometry, Kind);
-  if (WrittenByLibrary(Kind)) return BitmapToFileViaDll(Bitmap.get(), Kind, Path) == 0;
+  DrawPagePicture(Geometry, Kind, Bitmap);
+  if (WrittenByLibrary(Kind)) return BitmapToFileViaDll(&Bitmap, Kind, Path) == 0;
   std::string Unused;
-  return SavePicture(*Bitmap, Kind, Path, Unused) == 0;
+  return SavePicture(Bitmap, Kind, Path, Unused) == 0;
 }
 
 std::string TfrmVRBaseFmt::PictureLibraryPath() const { return ClientFolder + "C_ZNBIN/ZNBmpToFile.so"; }
@@ -206,8 +210,12 @@ bool TfrmVRBaseFmt::ExportPages(const std::string& Prefix, int Kind) {
   Cancelled = false;
   bool Result = false;
   const int Digits = static_cast<int>(IntToStr(PageCount).size());
+  // Each worker draws all its pages into one bitmap, and the loop into another.
+  const int Workers = ExportWorkers > 0 ? ExportWorkers : static_cast<int>(std::thread::hardware_concurrency());
+  std::vector<TBitmap> WorkerBitmaps(static_cast<std::size_t>(std::max(1, Workers)));
+  TBitmap LoopBitmap;
   // A worker's page, drawn and written under a temporary name beside its own.
-  auto WriteAhead = [this, &Prefix, Kind, Digits](int Page) {
+  auto WriteAhead = [this, &Prefix, Kind, Digits, &WorkerBitmaps](int Page, int Worker) {
     TPageFile File;
     try {
       const std::string Path = PagePath(Prefix, Page, Digits);
@@ -218,10 +226,11 @@ bool TfrmVRBaseFmt::ExportPages(const std::string& Prefix, int Kind) {
         return File;
       }
       if (WrittenByLibrary(Kind) && !PicturePathFits(Base)) return File;
-      const std::unique_ptr<TBitmap> Bitmap = DrawPagePicture(Geometry, Kind);
+      TBitmap& Bitmap = WorkerBitmaps[static_cast<std::size_t>(Worker)];
+      DrawPagePicture(Geometry, Kind, Bitmap);
       File.Done = true;
       File.Temporary = Base;
-      File.Result = SavePicture(*Bitmap, Kind, File.Temporary, File.Message);
+      File.Result = SavePicture(Bitmap, Kind, File.Temporary, File.Message);
       if (File.Result == 0) File.Extension = File.Temporary.substr(Base.size());
     } catch (const std::exception&) {
       File = TPageFile();  // the loop draws it again and meets the error itself
@@ -237,13 +246,13 @@ bool TfrmVRBaseFmt::ExportPages(const std::string& Prefix, int Kind) {
     const std::unique_ptr<void, bool (*)(HMODULE)> LibraryHeld(
         WrittenByLibrary(Kind) && FileExists(PictureLibraryPath()) ? LoadLibrary(PictureLibraryPath()) : nullptr,
         FreeLibrary);
-    const int Workers = ExportWorkers > 0 ? ExportWorkers : static_cast<int>(std::thread::hardware_concurrency());
     std::optional<TWorkAhead<TPageFile>> Ahead;
     if (Workers > 1 && PageCount > 1) Ahead.emplace(Workers, PageCount, WriteAhead, RemoveTemporary);
     for (int i = 1; i <= PageCount; ++i) {
       Progress->ShowPage(i, PageCount);
       std::string Path = PagePath(Prefix, i, Digits);
-      Result = Ahead ? TakePageFile(*this, Ahead->Take(i), Path, Kind, i) : RenderPagePicture(Path, Kind, i);
+      Result = Ahead ? TakePageFile(*this, Ahead->Take(i), Path, Kind, i, LoopBitmap)
+                     : RenderPagePicture(Path, Kind, i, LoopBitmap);
       if (!Result) break;
       Application->ProcessMessages();
       if (Cancelled) break;

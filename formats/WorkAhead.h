@@ -4,23 +4,30 @@
 // done but not yet taken, so memory does not grow with Count. Destroying
 // the queue stops the workers and hands every result that was made but
 // never taken to Discard (a cancelled or failed loop leaves nothing behind).
+//
+// The workers start once and live until the queue is destroyed. A thread is
+// woken only when it has something to do: the loop when the item it waits
+// for is done, a worker when the loop's taking makes room in the window.
 #include <algorithm>
 #include <condition_variable>
 #include <functional>
-#include <map>
 #include <mutex>
+#include <optional>
 #include <thread>
 #include <vector>
 
 template <class TResult>
 class TWorkAhead {
 public:
-  using TJob = std::function<TResult(int Item)>;
+  // Worker (0 .. Workers-1) names the thread running the job, so that a job
+  // can keep scratch space of its own between items.
+  using TJob = std::function<TResult(int Item, int Worker)>;
   using TDiscard = std::function<void(TResult&)>;
 
   TWorkAhead(int Workers, int Count, TJob Job, TDiscard Discard)
-      : FCount(Count), FWindow(2 * std::max(1, Workers)), FJob(std::move(Job)), FDiscard(std::move(Discard)) {
-    for (int i = 0; i < std::max(1, Workers); ++i) FThreads.emplace_back([this] { Work(); });
+      : FCount(Count), FWindow(2 * std::max(1, Workers)), FJob(std::move(Job)), FDiscard(std::move(Discard)),
+        FSlots(static_cast<std::size_t>(FWindow)) {
+    for (int i = 0; i < std::max(1, Workers); ++i) FThreads.emplace_back([this, i] { Work(i); });
   }
 
   ~TWorkAhead() {
@@ -28,9 +35,10 @@ public:
       const std::lock_guard<std::mutex> Lock(FMutex);
       FStopping = true;
     }
-    FChanged.notify_all();
+    FRoom.notify_all();
     for (std::thread& Thread : FThreads) Thread.join();
-    for (auto& [Item, Result] : FDone) FDiscard(Result);
+    for (std::optional<TResult>& Slot : FSlots)
+      if (Slot) FDiscard(*Slot);
   }
 
   TWorkAhead(const TWorkAhead&) = delete;
@@ -39,31 +47,46 @@ public:
   // Waits for item Item (the next in order) and hands its result over.
   TResult Take(int Item) {
     std::unique_lock<std::mutex> Lock(FMutex);
-    FChanged.wait(Lock, [&] { return FDone.count(Item) > 0; });
-    TResult Result = std::move(FDone.at(Item));
-    FDone.erase(Item);
+    std::optional<TResult>& Slot = SlotOf(Item);
+    if (!Slot) {
+      FAwaited = Item;
+      FReady.wait(Lock, [&] { return Slot.has_value(); });
+      FAwaited = 0;
+    }
+    TResult Result = std::move(*Slot);
+    Slot.reset();
     FTaken = Item;
+    const bool WakeWorker = FIdleWorkers > 0 && FNext <= FCount;
     Lock.unlock();
-    FChanged.notify_all();
+    if (WakeWorker) FRoom.notify_one();
     return Result;
   }
 
 private:
-  void Work() {
+  // Item i may only be started once item i - Window was taken, so its slot is free.
+  std::optional<TResult>& SlotOf(int Item) { return FSlots[static_cast<std::size_t>((Item - 1) % FWindow)]; }
+
+  void Work(int Worker) {
     for (;;) {
       int Item;
       {
         std::unique_lock<std::mutex> Lock(FMutex);
-        FChanged.wait(Lock, [&] { return FStopping || FNext > FCount || FNext <= FTaken + FWindow; });
+        if (!(FStopping || FNext > FCount || FNext <= FTaken + FWindow)) {
+          ++FIdleWorkers;
+          FRoom.wait(Lock, [&] { return FStopping || FNext > FCount || FNext <= FTaken + FWindow; });
+          --FIdleWorkers;
+        }
         if (FStopping || FNext > FCount) return;
         Item = FNext++;
       }
-      TResult Result = FJob(Item);
+      TResult Result = FJob(Item, Worker);
+      bool WakeLoop;
       {
         const std::lock_guard<std::mutex> Lock(FMutex);
-        FDone.emplace(Item, std::move(Result));
+        SlotOf(Item).emplace(std::move(Result));
+        WakeLoop = FAwaited == Item;
       }
-      FChanged.notify_all();
+      if (WakeLoop) FReady.notify_one();
     }
   }
 
@@ -72,10 +95,13 @@ private:
   TJob FJob;
   TDiscard FDiscard;
   std::mutex FMutex;
-  std::condition_variable FChanged;
-  std::map<int, TResult> FDone;
+  std::condition_variable FReady;  // the loop, waiting for item FAwaited
+  std::condition_variable FRoom;   // idle workers, waiting for the window to move
+  std::vector<std::optional<TResult>> FSlots;
   int FNext = 1;
   int FTaken = 0;
+  int FAwaited = 0;
+  int FIdleWorkers = 0;
   bool FStopping = false;
   std::vector<std::thread> FThreads;
 };

@@ -69,6 +69,11 @@ std::string CreationDate() {
 
 std::string Ref(int number) { return std::to_string(number) + " 0 R"; }
 
+// The storage of the last image written on this thread. Page exports write
+// one image of the same size after another; reusing it spares allocating,
+// and the kernel faulting in, megabytes of samples for every page.
+thread_local std::string SpareImage;
+
 }  // namespace
 
 const TClass& TPDFFont::StaticClass() {
@@ -181,6 +186,8 @@ void TPrintPDF::DrawImage(int X, int Y, TBitmap* Bitmap) {
 
   const long long sampleBytes = static_cast<long long>(w) * 3 * h;
   std::string image;
+  image.swap(SpareImage);
+  image.clear();
   image += Line("<< /Type /XObject");
   image += Line("/Subtype /Image");
   image += Line("/Width " + std::to_string(w));
@@ -282,4 +289,6 @@ void TPrintPDF::EndDoc() {
   std::vector<TByteSpan> pieces;
   for (const std::string& part : parts) pieces.push_back({part.data(), part.size()});
   WriteBinaryFile(FFileName, pieces);
+  for (std::string& part : parts)
+    if (part.capacity() > SpareImage.capacity()) SpareImage.swap(part);
 }

@@ -3,7 +3,8 @@
 // 200 dpi, on one thread and on the worker pool; the time to draw one page
 // against the time libjpeg-turbo alone takes to encode that bitmap; BMP and
 // PDF export against only writing the same bytes; and peak memory for runs
-// of two lengths. Beside every wall time the processor time is reported, so
+// of two lengths. The pool and one thread take turns in every iteration.
+// Beside every wall time the processor time is reported, so
 // that a run on a busy machine still shows the work per page and whether the
 // pool's workers run side by side or wait on one another.
 #include <benchmark/benchmark.h>
@@ -13,7 +14,6 @@
 #include <chrono>
 #include <filesystem>
 #include <fstream>
-#include <map>
 #include <memory>
 #include <string>
 #include <thread>
@@ -123,57 +123,55 @@ void BM_PeakMemory(benchmark::State& State) {
 BENCHMARK(BM_PeakMemory)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 // Pages per second of every kind at 96 dpi and of JPG at 200 dpi, on one
-// thread (arg 1) and on the pool (arg 0: one worker per core), with the
-// processor time per page and how many threads ran at once (processor time
-// over wall time). A machine shared with other sessions gives each session
-// its share of the cores, however many threads it runs, so the pool's wall
-// time follows the load; what shows that the workers do not wait on one
-// another is their blocking waits per page (near zero), and from their
-// processor time follows the speedup on idle cores.
+// thread and on the pool (one worker per core). Every iteration exports on
+// one thread and then on the pool, so that the two meet the same load, over
+// enough pages (200 at 96 dpi, where a page takes a few milliseconds) that
+// the pool's start and end do not decide the ratio. Beside the wall times:
+// the processor time per page and how many threads ran at once (processor
+// time over wall time). A machine shared with other sessions gives each
+// session its share of the cores, however many threads it runs, so there the
+// pool's wall time follows the load; what shows that the workers do not wait
+// on one another is their blocking waits per page (near zero), and from
+// their processor time follows the speedup on idle cores.
 void BM_Export(benchmark::State& State) {
-  static std::map<std::pair<int, int>, TExportRun::TTimes> SingleThreaded;
   const int Kind = static_cast<int>(State.range(0)), Dpi = static_cast<int>(State.range(1));
-  const int Workers = static_cast<int>(State.range(2)) == 0 ? Cores() : static_cast<int>(State.range(2));
-  TExportRun Run(kPages);
-  TExportRun::TTimes Total;
-  int Runs = 0;
+  const int Pages = Dpi <= 96 ? 200 : 40;
+  const int Workers = Cores();
+  TExportRun Run(Pages);
+  Run.Export(Kind, Dpi, 0);  // reads every page once, as the runs measured do
+  TExportRun::TTimes One, Pool;
   for (auto _ : State) {
-    const TExportRun::TTimes Taken = Run.Export(Kind, Dpi, static_cast<int>(State.range(2)));
-    State.SetIterationTime(Taken.All.Wall);
-    Total += Taken;
-    ++Runs;
+    const TExportRun::TTimes OneRun = Run.Export(Kind, Dpi, 1);
+    const TExportRun::TTimes PoolRun = Run.Export(Kind, Dpi, 0);
+    State.SetIterationTime(OneRun.All.Wall + PoolRun.All.Wall);
+    One += OneRun;
+    Pool += PoolRun;
   }
-  const double Pages = static_cast<double>(kPages) * Runs;
-  State.counters["pages_per_second"] = Pages / Total.All.Wall;
+  const double Exported = static_cast<double>(Pages) * static_cast<double>(State.iterations());
+  State.counters["pages"] = Pages;
   State.counters["workers"] = Workers;
-  State.counters["cpu_ms_per_page"] = Total.All.Cpu * 1000 / Pages;
-  State.counters["cpu_parallelism"] = Total.All.Cpu / Total.All.Wall;
-  State.counters["preempted_per_page"] = Total.All.Preemptions / Pages;
-  if (Workers == 1) {
-    SingleThreaded[{Kind, Dpi}] = Total;
-    return;
-  }
-  // The workers are every thread but the page loop's, which only takes the
-  // pages in order (waiting once a page for the next).
-  const double WorkerCpu = Total.All.Cpu - Total.Loop.Cpu;
-  State.counters["worker_waits_per_page"] = (Total.All.Waits - Total.Loop.Waits) / Pages;
-  State.counters["loop_cpu_ms_per_page"] = Total.Loop.Cpu * 1000 / Pages;
-  const auto One = SingleThreaded.find({Kind, Dpi});
-  if (One == SingleThreaded.end()) return;
-  const TCpuSample& Single = One->second.All;
-  State.counters["speedup"] = Single.Wall / Total.All.Wall;
-  State.counters["parallelism_over_single"] = (Total.All.Cpu / Total.All.Wall) / (Single.Cpu / Single.Wall);
-  State.counters["cpu_over_single"] = Total.All.Cpu / Single.Cpu;  // both export the same pages
-  // Workers that never wait share the pages evenly, and all threads share the cores.
-  State.counters["speedup_on_idle_cores"] =
-      Single.Cpu / std::max({Total.All.Cpu / Cores(), WorkerCpu / Workers, Total.Loop.Cpu});
+  State.counters["one_pages_per_second"] = Exported / One.All.Wall;
+  State.counters["pool_pages_per_second"] = Exported / Pool.All.Wall;
+  State.counters["speedup"] = One.All.Wall / Pool.All.Wall;
+  State.counters["one_cpu_ms_per_page"] = One.All.Cpu * 1000 / Exported;
+  State.counters["pool_cpu_ms_per_page"] = Pool.All.Cpu * 1000 / Exported;
+  State.counters["one_parallelism"] = One.All.Cpu / One.All.Wall;
+  State.counters["pool_parallelism"] = Pool.All.Cpu / Pool.All.Wall;
+  State.counters["parallelism_over_one"] = (Pool.All.Cpu / Pool.All.Wall) / (One.All.Cpu / One.All.Wall);
+  State.counters["preempted_per_page"] = (One.All.Preemptions + Pool.All.Preemptions) / (2 * Exported);
+  // The pool's workers are every thread but the page loop's, which only
+  // takes the pages in order (waiting once a page for the next).
+  State.counters["worker_waits_per_page"] = (Pool.All.Waits - Pool.Loop.Waits) / Exported;
+  State.counters["loop_cpu_ms_per_page"] = Pool.Loop.Cpu * 1000 / Exported;
+  State.counters["cpu_over_one"] = Pool.All.Cpu / One.All.Cpu;  // both export the same pages
+  // Workers that never wait share the pages evenly, and all threads share the
+  // cores; the loop's own work cannot be spread.
+  State.counters["speedup_on_idle_cores"] = One.All.Cpu / std::max(Pool.All.Cpu / Workers, Pool.Loop.Cpu);
 }
 void ExportArgs(benchmark::internal::Benchmark* B) {
-  B->ArgNames({"kind", "dpi", "workers"});
-  for (int Workers : {1, 0}) {
-    for (int Kind : {0, 1, 2, 3}) B->Args({Kind, 96, Workers});
-    B->Args({1, 200, Workers});
-  }
+  B->ArgNames({"kind", "dpi"});
+  for (int Kind : {0, 1, 2, 3}) B->Args({Kind, 96});
+  B->Args({1, 200});
 }
 BENCHMARK(BM_Export)->Apply(ExportArgs)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
 

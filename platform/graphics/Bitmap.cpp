@@ -62,11 +62,7 @@ std::vector<TColor> DefaultPalette(TPixelFormat format) {
 
 TBitmap::TBitmap() = default;
 
-TBitmap::TBitmap(int width, int height, TPixelFormat format) {
-  FFormat = format;
-  FPalette = DefaultPalette(format);
-  SetSize(width, height);
-}
+TBitmap::TBitmap(int width, int height, TPixelFormat format) { Recreate(width, height, format); }
 
 TBitmap::~TBitmap() = default;
 
@@ -82,6 +78,24 @@ void TBitmap::Allocate(int width, int height, TPixelFormat format, std::vector<s
     throw EOutOfResources("Bitmap of " + std::to_string(width) + " x " + std::to_string(height) +
                           " pixels is too large");
   bits.assign(static_cast<std::size_t>(StrideFor(width, format)) * height, 0);
+}
+
+void TBitmap::Recreate(int width, int height, TPixelFormat format) {
+  width = std::max(width, 0);
+  height = std::max(height, 0);
+  Allocate(width, height, format, FBits);
+  FPalette = DefaultPalette(format);
+  FFormat = format;
+  FWidth = width;
+  FHeight = height;
+  FStride = StrideFor(width, format);
+  FTransparent = false;
+  FTransparentMode = tmAuto;
+  FTransparentColor = 0;
+  FAlphaFormat = afIgnored;
+  FCanvas.reset();
+  FLastLookup = -1;
+  FLastIndex = 0;
 }
 
 void TBitmap::SetSize(int width, int height) {

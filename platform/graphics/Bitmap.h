@@ -37,6 +37,11 @@ public:
   void SetWidth(int value) { SetSize(value, FHeight); }
   void SetHeight(int value) { SetSize(FWidth, value); }
   void SetSize(int width, int height);
+  // Starts over as a zero bitmap of the given size and format with a new
+  // canvas, as a freshly made one would be; the pixel storage is reused when
+  // it is large enough, so a bitmap redrawn for every page of a run does not
+  // allocate (and fault in) its pixels again.
+  void Recreate(int width, int height, TPixelFormat format);
 
   TPixelFormat PixelFormat() const { return FFormat; }
   // Converts the pixels; indexed formats map to the nearest palette entry.

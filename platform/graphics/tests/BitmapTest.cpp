@@ -2,10 +2,13 @@
 
 #include <cstring>
 #include <sstream>
+#include <tuple>
+#include <vector>
 
 #include "BinaryFile.h"
 #include "Bitmap.h"
 #include "BmpCodec.h"
+#include "Canvas.h"
 #include "Colors.h"
 #include "GifCodec.h"
 #include "JpegCodec.h"
@@ -173,6 +176,35 @@ TEST(Bitmap, ResizingKeepsTheOverlapAndFormatChangesKeepColours) {
   EXPECT_EQ(bitmap.GetPixel(1, 1), clRed);
   EXPECT_THROW(bitmap.SetSize(100000, 100000), EOutOfResources);
   EXPECT_EQ(bitmap.Width(), 8);
+}
+
+// A bitmap used before, remade in another size and format, is what a new one
+// would be: zero pixels, the format's palette, no transparency, a fresh
+// canvas; the same holds when the storage is reused for a smaller size.
+TEST(Bitmap, RecreatingGivesWhatANewBitmapWouldBe) {
+  TBitmap bitmap(6, 5, pf8bit);
+  bitmap.SetPalette({clRed, clBlue});
+  bitmap.SetTransparentColor(clBlue);
+  bitmap.SetTransparent(true);
+  bitmap.Canvas()->Brush().SetColor(clRed);
+  bitmap.Canvas()->FillRect(Rect(0, 0, 6, 5));
+  for (const auto& [Width, Height, Format] :
+       std::vector<std::tuple<int, int, TPixelFormat>>{{3, 4, pf24bit}, {5, 2, pf8bit}, {7, 7, pf16bit}}) {
+    bitmap.Recreate(Width, Height, Format);
+    const TBitmap fresh(Width, Height, Format);
+    EXPECT_EQ(bitmap.Width(), Width);
+    EXPECT_EQ(bitmap.Height(), Height);
+    EXPECT_EQ(bitmap.PixelFormat(), Format);
+    EXPECT_EQ(bitmap.RowBytes(), fresh.RowBytes());
+    EXPECT_EQ(bitmap.Palette(), fresh.Palette());
+    EXPECT_FALSE(bitmap.Transparent());
+    EXPECT_EQ(bitmap.TransparentMode(), tmAuto);
+    for (int y = 0; y < Height; ++y)
+      EXPECT_EQ(std::memcmp(bitmap.ScanLine(y), fresh.ScanLine(y), static_cast<std::size_t>(fresh.RowBytes())), 0);
+    EXPECT_EQ(bitmap.Canvas()->Brush().Color(), TBitmap(1, 1).Canvas()->Brush().Color());
+  }
+  EXPECT_THROW(bitmap.Recreate(100000, 100000, pf24bit), EOutOfResources);
+  EXPECT_EQ(bitmap.Width(), 7);
 }
 
 TEST(Bitmap, TransparentColourAndMask) {
