@@ -443,6 +443,9 @@ class LiveSession(unittest.TestCase):
         def choose(kind):
             next(b for b in self.find('rg01').find_elements(By.CSS_SELECTOR, 'button, label') if b.text == kind).click()
             self.idle()
+        # The module's radio group is drawn as radio buttons, its drop-down list picked from.
+        self.assertEqual([r.get_attribute('type') for r in self.find('rg01').find_elements(By.TAG_NAME, 'input')], ['radio', 'radio'])
+        self.assertEqual(self.find('cboTA030').find_element(By.TAG_NAME, 'input').get_attribute('readonly'), 'true')
         choose('工单')
         wait_for(lambda: '工单' in self.find('sp03').text, message='the work-order panel')
         choose('订单')
