@@ -25,9 +25,9 @@ namespace json = boost::json;
 
 namespace {
 
-// The drawing kind of a class: the first entry it inherits from, most
-// derived classes first.
-const std::pair<std::string_view, std::string_view> Kinds[] = {
+// The drawing kind of each class that has one of its own; a class without
+// an entry draws as its nearest ancestor that has one.
+const std::map<std::string_view, std::string_view> Kinds = {
     {"TCustomForm", "form"},          {"TTabSheet", "tabsheet"},        {"TPageControl", "pagecontrol"},
     {"TTabSet", "tabset"},            {"TCustomRadioGroup", "radiogroup"}, {"TCustomGroupBox", "groupbox"},
     {"TCustomMaskEdit", "maskedit"},  {"TCustomMemo", "memo"},          {"TCustomEdit", "edit"},
@@ -36,14 +36,16 @@ const std::pair<std::string_view, std::string_view> Kinds[] = {
     {"TButtonControl", "button"},     {"TSpeedButton", "speedbutton"},  {"TToolBar", "toolbar"},
     {"TToolButton", "toolbutton"},    {"TStatusBar", "statusbar"},      {"TProgressBar", "progressbar"},
     {"TCustomLabel", "label"},        {"TCustomPanel", "panel"},        {"TBitCheckBox", "checkbox"},
-    {"TZnRadioButton", "radiobutton"}, {"TZnRadioGroup", "radiogroup"},        {"TQRPreview", "paint"},
+    {"TZnRadioButton", "radiobutton"}, {"TZnRadioGroup", "radiogroup"}, {"TQRPreview", "paint"},
     {"TImage", "paint"},              {"TQuickRep", "paint"},           {"TQRCustomBand", "paint"},
-    {"TQRPrintable", "paint"},        {"TCustomGrid", "paint"},
+    {"TQRPrintable", "paint"},        {"TCustomGrid", "paint"},         {"TSplitter", "splitter"},
 };
 
+// Walked from the most derived class up, so that a class of the module's own
+// (a radio group built on a group box, say) wins over the base it extends.
 std::string_view KindOf(const TControl& Control) {
-  for (const auto& [className, kind] : Kinds)
-    if (Control.ClassType().InheritsFrom(className)) return kind;
+  for (const TClass* cls = &Control.ClassType(); cls; cls = cls->ClassParent())
+    if (const auto found = Kinds.find(cls->ClassName()); found != Kinds.end()) return found->second;
   return "other";
 }
 
@@ -101,6 +103,8 @@ void AddKindFields(const TControl& Control, std::string_view Kind, json::object&
     Node["items"] = StringsNode(*combo->Items());
     Node["itemIndex"] = combo->ItemIndex();
     Node["maxLength"] = combo->MaxLength();
+    // A drop-down list only picks among its items: nothing can be typed.
+    Node["readOnly"] = !combo->HasEdit();
   } else if (const auto* list = dynamic_cast<const TCustomListBox*>(&Control)) {
     Node["items"] = StringsNode(*list->Items());
     Node["itemIndex"] = list->ItemIndex();

@@ -4,12 +4,15 @@
 #include <boost/beast.hpp>
 #include <boost/json.hpp>
 
+#include <algorithm>
 #include <filesystem>
 #include <iostream>
+#include <limits>
 #include <map>
 #include <memory>
 #include <random>
 #include <thread>
+#include <utility>
 
 #include "BinaryFile.h"
 #include "HostWebChild.h"
@@ -62,11 +65,26 @@ struct TSession {
   std::weak_ptr<TConnection> Connection;
   std::unique_ptr<asio::steady_timer> Linger;
   std::deque<long long> InFlight;  // seqs of events not yet acknowledged
+  std::vector<long long> Refused;  // seqs of events refused here, not yet acknowledged
   std::map<std::string, std::string> Downloads;  // file id -> path
   // Paint requests waiting for their picture, by request number.
   std::map<long long, std::function<void(std::string)>> Paints;
   long long NextRequest = 1;
   long long PngRequest = -1;  // the request the next binary frame answers
+
+  // The session has done everything up to Ack: answers the ack to send on,
+  // which also covers the events refused here before the oldest still
+  // waiting (the browser waits for an ack of every event it sent).
+  long long Acknowledge(long long Ack) {
+    while (!InFlight.empty() && InFlight.front() <= Ack) InFlight.pop_front();
+    const long long oldest = InFlight.empty() ? std::numeric_limits<long long>::max() : InFlight.front();
+    std::erase_if(Refused, [&](long long Seq) {
+      if (Seq >= oldest) return false;
+      Ack = std::max(Ack, Seq);
+      return true;
+    });
+    return Ack;
+  }
 };
 
 class TServer;
@@ -78,19 +96,39 @@ public:
   void Start(http::request<http::string_body> Request);
   // Queues a message for the browser; never waits for it.
   void Post(std::string Text);
+  // Queues an update, which acknowledges Ack (-1: none). When the browser
+  // falls behind, the updates waiting give way to a snapshot.
+  void PostUpdate(std::string Text, long long Ack);
+  // A snapshot that stands in for dropped updates acknowledges what they did:
+  // their highest ack, -1 when none was dropped.
+  long long TakeDroppedAck();
   void Close();
 
 private:
+  struct TOutgoing {
+    std::string Text;
+    long long Ack = -1;
+    bool Update = false;
+  };
   void Read();
   void OnMessage(const std::string& Text);
+  void Queue(TOutgoing Message);
+  void DropUpdates();
+  bool Congested() const;
   void WriteNext();
 
   TServer& FServer;
   websocket::stream<beast::tcp_stream> FSocket;
   beast::flat_buffer FBuffer;
-  std::deque<std::string> FOutbox;
+  std::deque<TOutgoing> FOutbox;
   std::size_t FQueuedBytes = 0;
   bool FWriting = false;
+  // Updates were dropped: later ones would build on what the browser never got.
+  bool FSnapshotDue = false;
+  long long FDroppedAck = -1;
+  // The browser reads nothing while it sends on: its messages wait in the
+  // network until the answers to the earlier ones are written.
+  bool FReadPaused = false;
   std::shared_ptr<TSession> FSession;
 };
 
@@ -154,7 +192,8 @@ void TConnection::Read() {
     self->FBuffer.consume(self->FBuffer.size());
     if (!self->FSocket.got_text()) self->Post(json::serialize(ErrorMessage("messages are JSON text")));
     else self->OnMessage(text);
-    self->Read();
+    if (self->Congested()) self->FReadPaused = true;
+    else self->Read();
   });
 }
 
@@ -171,27 +210,53 @@ void TConnection::OnMessage(const std::string& Text) {
   if (*type != "event") return Post(json::serialize(ErrorMessage("unknown message type")));
   const json::value* seq = message.if_contains("seq");
   if (!seq || !seq->is_int64()) return Post(json::serialize(ErrorMessage("the event has no \"seq\"")));
-  if (FSession->InFlight.size() >= MaxEventsInFlight)
+  if (FSession->InFlight.size() >= MaxEventsInFlight) {
+    FSession->Refused.push_back(seq->as_int64());
     return Post(json::serialize(ErrorMessage("too many events waiting; this one was dropped")));
+  }
   FSession->InFlight.push_back(seq->as_int64());
   FServer.Forward(*FSession, message);
 }
 
-void TConnection::Post(std::string Text) {
-  if (FOutbox.size() >= MaxQueuedMessages || FQueuedBytes + Text.size() > MaxQueuedBytes) {
-    // The browser is behind: drop what waits (the one being written stays)
-    // and let a snapshot catch it up.
-    while (FOutbox.size() > (FWriting ? 1u : 0u)) {
-      FQueuedBytes -= FOutbox.back().size();
-      FOutbox.pop_back();
-    }
-    if (FSession) FServer.Forward(*FSession, {{"type", "resync"}});
+void TConnection::Post(std::string Text) { Queue({std::move(Text)}); }
+
+void TConnection::PostUpdate(std::string Text, long long Ack) {
+  if (FSnapshotDue) {
+    FDroppedAck = std::max(FDroppedAck, Ack);
     return;
   }
-  FQueuedBytes += Text.size();
-  FOutbox.push_back(std::move(Text));
+  Queue({std::move(Text), Ack, true});
+}
+
+long long TConnection::TakeDroppedAck() {
+  FSnapshotDue = false;
+  return std::exchange(FDroppedAck, -1);
+}
+
+void TConnection::Queue(TOutgoing Message) {
+  FQueuedBytes += Message.Text.size();
+  FOutbox.push_back(std::move(Message));
+  if (FOutbox.size() > MaxQueuedMessages || FQueuedBytes > MaxQueuedBytes) DropUpdates();
   if (!FWriting) WriteNext();
 }
+
+// The browser is behind: the updates waiting (not the one being written) give
+// way to one snapshot. Pongs, errors, downloads and snapshots all stay: the
+// browser waits for them and nothing else stands in for them.
+void TConnection::DropUpdates() {
+  const auto first = FOutbox.begin() + (FWriting ? 1 : 0);
+  const auto kept = std::stable_partition(first, FOutbox.end(), [](const TOutgoing& M) { return !M.Update; });
+  if (kept == FOutbox.end()) return;
+  for (auto at = kept; at != FOutbox.end(); ++at) {
+    FQueuedBytes -= at->Text.size();
+    FDroppedAck = std::max(FDroppedAck, at->Ack);
+  }
+  FOutbox.erase(kept, FOutbox.end());
+  if (!FSnapshotDue && FSession) FServer.Forward(*FSession, {{"type", "resync"}});
+  FSnapshotDue = true;
+}
+
+bool TConnection::Congested() const { return FOutbox.size() > MaxQueuedMessages || FQueuedBytes > MaxQueuedBytes; }
 
 void TConnection::WriteNext() {
   if (FOutbox.empty()) {
@@ -200,14 +265,20 @@ void TConnection::WriteNext() {
   }
   FWriting = true;
   FSocket.text(true);
-  FSocket.async_write(asio::buffer(FOutbox.front()), [self = shared_from_this()](beast::error_code Error, std::size_t) {
-    self->FQueuedBytes -= self->FOutbox.front().size();
+  FSocket.async_write(asio::buffer(FOutbox.front().Text), [self = shared_from_this()](beast::error_code Error, std::size_t) {
+    self->FQueuedBytes -= self->FOutbox.front().Text.size();
     self->FOutbox.pop_front();
     if (Error) {
       self->FOutbox.clear();
       self->FQueuedBytes = 0;
       self->FWriting = false;
+      // No read is waiting to notice the broken connection: let the session go now.
+      if (self->FReadPaused && self->FSession) self->FServer.Detach(self->FSession, self.get());
       return;
+    }
+    if (self->FReadPaused && !self->Congested()) {
+      self->FReadPaused = false;
+      self->Read();
     }
     self->WriteNext();
   });
@@ -227,6 +298,7 @@ std::shared_ptr<TSession> TServer::Attach(const std::string& Id, const std::shar
     if (auto previous = session->Connection.lock()) previous->Close();
     session->Linger.reset();
     session->InFlight.clear();
+    session->Refused.clear();
   } else {
     session = std::make_shared<TSession>();
     session->Id = NewSessionId();
@@ -295,10 +367,17 @@ void TServer::OnFrame(const std::shared_ptr<TSession>& Session, char Kind, std::
     message.erase("path");
     message.erase("file");
   }
-  if (const json::value* ack = message.if_contains("ack"); ack && ack->is_int64())
-    while (!Session->InFlight.empty() && Session->InFlight.front() <= ack->as_int64()) Session->InFlight.pop_front();
-  if (type == "snapshot") Session->InFlight.clear();
-  if (auto connection = Session->Connection.lock()) connection->Post(json::serialize(message));
+  long long acked = -1;
+  if (const json::value* ack = message.if_contains("ack"); ack && ack->is_int64()) {
+    acked = Session->Acknowledge(ack->as_int64());
+    message["ack"] = acked;
+  }
+  const auto connection = Session->Connection.lock();
+  if (!connection) return;
+  if (type == "update") return connection->PostUpdate(json::serialize(message), acked);
+  if (type == "snapshot")
+    if (const long long dropped = connection->TakeDroppedAck(); dropped > acked) message["ack"] = dropped;
+  connection->Post(json::serialize(message));
 }
 
 void TServer::StopAll() {

@@ -61,7 +61,10 @@ bool TWebSession::ReadSome() {
 bool TWebSession::Serve() {
   if (FClosed) return false;
   if (FSnapshotWanted) {
-    Send(FMirror->Snapshot());
+    json::object snapshot = FMirror->Snapshot();
+    // Events done in this round are acknowledged by the snapshot instead.
+    if (FAck >= 0) snapshot["ack"] = FAck;
+    Send(snapshot);
     FSnapshotWanted = false;
     FAck = -1;
   } else {

@@ -285,9 +285,7 @@ TEST_F(ErpHostWeb, TheSnapshotShowsTheOptionFormAndEventsWorkItAsAUserWould) {
   EXPECT_EQ(browser.ReadType("error")["message"], "\"x\" is not a whole number");
 }
 
-// Disabled: hangs in the flood part (a pong can be dropped when the
-// browser's queue overflows); to be fixed in the server.
-TEST_F(ErpHostWeb, DISABLED_BadMessagesAreRefusedAndTheSessionGoesOn) {
+TEST_F(ErpHostWeb, BadMessagesAreRefusedAndTheSessionGoesOn) {
   TBrowser browser(Server.Port);
   HelloSession(browser);
   browser.ReadType("snapshot");
@@ -318,17 +316,64 @@ TEST_F(ErpHostWeb, DISABLED_BadMessagesAreRefusedAndTheSessionGoesOn) {
   }
   EXPECT_EQ(browser.Nodes.at(begin).at("text"), "");
 
-  // A flood: what the session cannot take in time is refused, not queued.
+  // A flood: what the session cannot take in time is refused, not queued;
+  // the ping is answered all the same, and every event, refused or done, is
+  // acknowledged in the end (a browser waits for that).
   int refused = 0;
-  for (int i = 0; i < 150; ++i) browser.Event(begin, "focus");
+  long long last = 0, acked = 0;
+  for (int i = 0; i < 150; ++i) last = browser.Event(begin, "focus");
   browser.Send({{"type", "ping"}});
-  for (json::object message; (message = browser.Read())["type"] != "pong";)
+  for (bool ponged = false; !ponged || acked < last;) {
+    json::object message = browser.Read();
     if (message["type"] == "error") ++refused;
+    if (message["type"] == "pong") ponged = true;
+    if (message["type"] == "update" && message.contains("ack")) acked = std::max<long long>(acked, message["ack"].as_int64());
+  }
   EXPECT_GT(refused, 0);
+  EXPECT_EQ(acked, last);
 
   // And still it works.
   browser.ReadAck(browser.Event(begin, "text", {{"text", "A1-001"}}));
   EXPECT_EQ(browser.Nodes.at(begin).at("text"), "A1-001");
+}
+
+// The browser draws by kind: every class on the module's option form must
+// reach it as the kind it looks like on the desktop.
+TEST(ErpHostWebKinds, EveryClassOfTheOptionFormIsSentAsTheKindItIsDrawnAs) {
+  TWebServer server("KESR52C.so");
+  ASSERT_TRUE(server.Listening());
+  TBrowser browser(server.Port);
+  HelloSession(browser);
+  browser.ReadType("snapshot");
+  ASSERT_TRUE(browser.Named("frmKesr52"));
+  std::map<std::string, std::string> kinds;
+  for (const auto& [id, node] : browser.Nodes) {
+    const auto [at, added] = kinds.emplace(TextOf(node.at("class")), TextOf(node.at("kind")));
+    EXPECT_EQ(at->second, TextOf(node.at("kind"))) << at->first << " is sent as two kinds";
+  }
+  const std::map<std::string, std::string> expected{
+      {"TBitBtn", "button"},           {"TComboBox", "combobox"},       {"TDBLabel", "label"},
+      {"TEdit", "edit"},               {"TExtPageControl", "pagecontrol"}, {"TF2Button", "speedbutton"},
+      {"TGSpeedButton", "speedbutton"}, {"TLabel", "label"},            {"TListView", "listview"},
+      {"TMaskEdit", "maskedit"},       {"TMemo", "memo"},               {"TPanel", "panel"},
+      {"TPimCheckBox", "checkbox"},    {"TPimListView", "listview"},    {"TPimMaskEdit", "maskedit"},
+      {"TRadioButton", "radiobutton"}, {"TRadioGroup", "radiogroup"},   {"TSelectPanel", "groupbox"},
+      {"TSplitter", "splitter"},       {"TTabSheet", "tabsheet"},       {"TToolBar", "toolbar"},
+      {"TToolButton", "toolbutton"},   {"TZnGroupButton", "radiobutton"}, {"TZnRadioGroup", "radiogroup"},
+      {"TfrmKesr52", "form"},
+  };
+  EXPECT_EQ(kinds, expected);
+
+  // A drop-down list is picked from, not typed into; a drop-down combo is typed into.
+  EXPECT_EQ(browser.Named("cboTA030")->at("readOnly"), true);
+  EXPECT_EQ(browser.Named("cboFormStyleName")->at("readOnly"), false);
+  // The module's radio group sends its choice, its buttons their marks.
+  const int group = browser.IdOf("rg01");
+  EXPECT_EQ(browser.Nodes.at(group).at("itemIndex"), 0);
+  std::vector<std::pair<std::string, bool>> buttons;
+  for (const auto& [id, node] : browser.Nodes)
+    if (browser.Parents.at(id) == group) buttons.emplace_back(TextOf(node.at("caption")), node.at("checked").as_bool());
+  EXPECT_EQ(buttons, (std::vector<std::pair<std::string, bool>>{{"订单", true}, {"工单", false}}));
 }
 
 TEST_F(ErpHostWeb, AReloadFindsItsSessionAndAClosedTabEndsIt) {

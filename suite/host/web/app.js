@@ -243,6 +243,8 @@
     // ---- the tree ----
 
     snapshot(message) {
+      // A snapshot may stand in for updates the browser was too slow for.
+      if (typeof message.ack === 'number') this.acked = Math.max(this.acked, message.ack);
       this.closePopups();
       this.desktop.textContent = '';
       this.entries.clear();
@@ -410,7 +412,8 @@
       const vk = virtualKey(e);
       if (!vk || vk === 0x09) return; // the browser moves the focus itself and says so
       if (e.target.closest && e.target.closest('.menu, .droplist')) return;
-      const editing = entry.drawer.edits;
+      // A drop-down list has no text to type into: its keys go as keys.
+      const editing = entry.drawer.edits && !entry.listOnly;
       // Keys that change an edit's text reach the server as its new text, not twice.
       // Their key-up is left out: the key-down may have opened a modal form that
       // the edit now sits behind.
@@ -834,6 +837,7 @@
           if (!face.disabled) dropToolMenu(app, entry);
         });
       }
+      if (entry.parent && entry.parent.drawer === toolbar) arrangeCaptions(app, entry.parent);
     },
   });
 
@@ -964,6 +968,8 @@
     update(app, entry, change) {
       edit.update(app, entry, change);
       entry.parts.drop.disabled = !app.enabled(entry);
+      entry.listOnly = !!entry.node.readOnly;
+      entry.el.classList.toggle('list', entry.listOnly);
     },
   };
 
@@ -1084,7 +1090,58 @@
     update(app, entry) { drawTabs(app, entry); },
   };
 
-  const toolbar = { create(app, entry) { entry.el.addEventListener('contextmenu', (e) => openPopup(app, entry, e)); }, update() {} };
+  const toolbar = {
+    create(app, entry) {
+      entry.el.addEventListener('contextmenu', (e) => openPopup(app, entry, e));
+      const more = el('button', 'more', entry.el);
+      more.type = 'button';
+      more.tabIndex = -1;
+      more.textContent = '»';
+      more.hidden = true;
+      more.addEventListener('mousedown', (e) => {
+        e.preventDefault();
+        const hidden = entry.childIds.map((id) => app.entries.get(id)).filter((b) => b.el.classList.contains('overflow'));
+        app.showDropList(entry, hidden.map((b) => plainCaption(b.node.caption)), -1, more, (index) => {
+          if (app.enabled(hidden[index])) app.event(hidden[index].id, 'click');
+        });
+      });
+      entry.parts.more = more;
+    },
+    update(app, entry) { arrangeCaptions(app, entry); },
+    childAdded(app, entry) { arrangeCaptions(app, entry); },
+  };
+
+  // A tool bar none of whose buttons has a glyph shows their captions whole,
+  // as a desktop tool bar showing captions does: each button as wide as its
+  // caption, left to right; those beyond the bar's width drop down from "»".
+  const CAPTION_PADDING = 6;
+  const DROP_ARROW = 11;
+  const MORE_WIDTH = 12;
+  let measureContext = null;
+  function arrangeCaptions(app, bar) {
+    const buttons = bar.childIds.map((id) => app.entries.get(id)).filter((b) => b && b.drawer === toolbutton);
+    const captions = buttons.length > 0 && buttons.every((b) => !b.node.glyph);
+    bar.el.classList.toggle('captions', captions);
+    bar.parts.more.hidden = true;
+    if (!captions) return;
+    measureContext = measureContext || document.createElement('canvas').getContext('2d');
+    const width = bar.node.bounds ? bar.node.bounds[2] : 0;
+    let x = 0;
+    const laid = buttons.filter((b) => b.node.visible !== false).map((b) => {
+      const style = getComputedStyle(b.el);
+      measureContext.font = `${style.fontStyle} ${style.fontWeight} ${style.fontSize} ${style.fontFamily}`;
+      const w = b.el.classList.contains('separator') ? 8 : Math.ceil(measureContext.measureText(plainCaption(b.node.caption)).width) +
+        CAPTION_PADDING + ((b.node.menu || []).length > 0 ? DROP_ARROW : 0);
+      x += w;
+      return { b, at: x - w, w };
+    });
+    const room = x > width ? width - MORE_WIDTH : width;
+    for (const { b, at, w } of laid) {
+      b.el.classList.toggle('overflow', at + w > room);
+      Object.assign(b.el.style, { left: `${at}px`, width: `${w}px` });
+    }
+    bar.parts.more.hidden = x <= width;
+  }
 
   const statusbar = {
     create() {},
@@ -1178,7 +1235,7 @@
   const DRAWERS = {
     form, panel, groupbox, label, edit, maskedit, memo, button, speedbutton,
     checkbox: checkDrawer('checkbox'), radiobutton: checkDrawer('radio'), radiogroup, combobox, listbox, listview,
-    treeview, pagecontrol, tabsheet: plain, tabset, toolbar, toolbutton, statusbar, progressbar, updown,
+    treeview, pagecontrol, tabsheet: plain, tabset, toolbar, toolbutton, statusbar, progressbar, updown, splitter: plain,
     datetime: edit, scrollbox, bevel, shape, paint, other,
   };
 

@@ -6,6 +6,7 @@ file server; with --host the person's path runs against "erp-host web"
 started on the demo installation with a small demo database of its own.
 """
 import argparse
+import copy
 import http.server
 import json
 import os
@@ -172,6 +173,47 @@ class RecordedSnapshots(unittest.TestCase):
         edit.send_keys(Keys.BACKSPACE)
         self.assertEqual(edit.get_attribute('value'), '2025/1_/01')
         self.assertEqual(self.sent()[-1]['text'], '2025/1_/01')
+
+    def test_a_drop_down_list_is_picked_from_and_a_drop_down_combo_typed_into(self):
+        combo = control(self.driver, 'cboTA030')
+        field = combo.find_element(By.TAG_NAME, 'input')
+        field.click()
+        self.assertEqual([r.text for r in self.driver.find_elements(By.CSS_SELECTOR, '.droplist > div')], ['厂内工单', '委外工单', '全部'])
+        field.send_keys('x', Keys.ARROW_DOWN)
+        # Nothing is typed into it: its keys go to the server as keys.
+        self.assertEqual(field.get_attribute('value'), '厂内工单')
+        events = [(m['event'], m.get('key', m.get('char'))) for m in self.sent() if m['event'] != 'focus']
+        self.assertNotIn('text', [e for e, _ in events])
+        self.assertIn(('keypress', 'x'), events)
+        self.assertIn(('keydown', 0x28), events)
+        self.receive({'type': 'update', 'changed': [{'id': int(combo.get_attribute('data-id')), 'readOnly': False}]})
+        field.send_keys(Keys.END, 'y')
+        self.assertEqual({k: self.sent()[-1][k] for k in ('event', 'text')}, {'event': 'text', 'text': '厂内工单y'})
+
+    def test_a_tool_bar_without_glyphs_shows_its_captions_whole(self):
+        option = copy.deepcopy(self.snapshots['option'])
+        bar = option['forms'][0]['children'][0]['children'][1]
+        for button in bar['children']:
+            del button['glyph']
+        bar['children'].append({'id': 905, 'class': 'TToolButton', 'kind': 'toolbutton', 'name': 'ToolButton1',
+                                'bounds': [75, 0, 25, 24], 'visible': True, 'enabled': True, 'caption': 'ViewIcon', 'children': []})
+        self.receive(option)
+        bar = control(self.driver, 'ToolBar1')
+        buttons = bar.find_elements(By.CSS_SELECTOR, '.k-toolbutton')
+        shown = [b for b in buttons if b.is_displayed()]
+        self.assertGreaterEqual(len(shown), 2)
+        for button in shown:
+            face = button.find_element(By.TAG_NAME, 'button')
+            self.assertLessEqual(self.driver.execute_script('return arguments[0].scrollWidth - arguments[0].clientWidth', face), 0, button.text)
+        self.assertLessEqual(shown[-1].rect['x'] + shown[-1].rect['width'], bar.rect['x'] + bar.rect['width'])
+        self.assertEqual([b.text for b in shown], ['保存(S)', '开启(O)', '删除(D)', 'ViewIcon'][:len(shown)])
+        # What does not fit drops down from the bar's end, and is clicked from there.
+        bar.find_element(By.CSS_SELECTOR, '.more').click()
+        rows = self.driver.find_elements(By.CSS_SELECTOR, '.droplist > div')
+        self.assertEqual([r.text for r in rows], ['保存(S)', '开启(O)', '删除(D)', 'ViewIcon'][len(shown):])
+        rows[-1].click()
+        self.assertEqual({k: self.sent()[-1][k] for k in ('id', 'event')}, {'id': 905, 'event': 'click'})
+        save_shot(self.driver, 'recorded-caption-tool-bar')
 
     def test_updates_change_controls_in_place(self):
         ok = control(self.driver, 'btnOk')
@@ -445,6 +487,9 @@ class LiveSession(LiveBrowser):
         def choose(kind):
             next(b for b in self.find('rg01').find_elements(By.CSS_SELECTOR, 'button, label') if b.text == kind).click()
             self.idle()
+        # The module's radio group is drawn as radio buttons, its drop-down list picked from.
+        self.assertEqual([r.get_attribute('type') for r in self.find('rg01').find_elements(By.TAG_NAME, 'input')], ['radio', 'radio'])
+        self.assertEqual(self.find('cboTA030').find_element(By.TAG_NAME, 'input').get_attribute('readonly'), 'true')
         choose('工单')
         wait_for(lambda: '工单' in self.find('sp03').text, message='the work-order panel')
         choose('订单')
