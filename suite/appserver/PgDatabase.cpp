@@ -2,7 +2,10 @@
 
 #include <libpq-fe.h>
 
+#include <poll.h>
+
 #include <algorithm>
+#include <cerrno>
 #include <memory>
 
 namespace Appserver {
@@ -141,8 +144,10 @@ TRowSet TPgDatabase::Run(const std::string& sql, const std::vector<TDbValue>& pa
     lengths[i] = static_cast<int>(texts[i].size());
   }
   const std::string numbered = NumberParameters(sql);
-  TResult r(PQexecParams(FConn, numbered.c_str(), static_cast<int>(params.size()), nullptr, values.data(),
-                         lengths.data(), formats.data(), 0));
+  if (!PQsendQueryParams(FConn, numbered.c_str(), static_cast<int>(params.size()), nullptr, values.data(),
+                         lengths.data(), formats.data(), 0))
+    throw EDatabaseError(std::string("the statement failed: ") + PQerrorMessage(FConn));
+  TResult r(AwaitResult());
   const auto status = PQresultStatus(r.get());
   if (status != PGRES_TUPLES_OK && status != PGRES_COMMAND_OK) {
     const char* state = PQresultErrorField(r.get(), PG_DIAG_SQLSTATE);
@@ -165,6 +170,30 @@ TRowSet TPgDatabase::Run(const std::string& sql, const std::vector<TDbValue>& pa
     *changes = tuples && *tuples ? std::stoll(tuples) : 0;
   }
   return result;
+}
+
+// A cancel request that reaches the server between two statements is lost,
+// so while a cancelled statement is still running the request is repeated.
+PGresult* TPgDatabase::AwaitResult() {
+  TResult last;
+  for (;;) {
+    while (PQisBusy(FConn)) {
+      pollfd fd{PQsocket(FConn), POLLIN, 0};
+      if (poll(&fd, 1, 200) < 0 && errno != EINTR) break;
+      if (FCancelled && fd.revents == 0) {
+        char why[256];
+        PQcancel(FCancel, why, sizeof why);
+      }
+      if (!PQconsumeInput(FConn)) break;
+    }
+    PGresult* next = PQgetResult(FConn);
+    if (!next) return last.release();
+    // The first failure is the one to report.
+    if (!last || PQresultStatus(last.get()) == PGRES_TUPLES_OK || PQresultStatus(last.get()) == PGRES_COMMAND_OK)
+      last.reset(next);
+    else
+      PQclear(next);
+  }
 }
 
 TRowSet TPgDatabase::QueryReadOnly(const std::string& sql, const std::vector<TDbValue>& params) {

@@ -6,6 +6,7 @@
 
 typedef struct pg_conn PGconn;
 typedef struct pg_cancel PGcancel;
+typedef struct pg_result PGresult;
 
 namespace Appserver {
 
@@ -34,6 +35,8 @@ public:
 
 private:
   TRowSet Run(const std::string& sql, const std::vector<TDbValue>& params, std::int64_t* changes);
+  // The statement's result, owned by the caller.
+  PGresult* AwaitResult();
   PGconn* FConn = nullptr;
   PGcancel* FCancel = nullptr;
   std::chrono::milliseconds FLimit;
