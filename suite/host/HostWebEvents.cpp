@@ -195,9 +195,15 @@ void Check(TControl& Control, const json::object& Event) {
   if ((GetOrdProp(&Control, "Checked") != 0) != checked.as_bool()) SendClick(Control);
 }
 
-TMenuItem& ReachableMenuItem(TWebMirror& Mirror, int Id) {
+// Only an item of the menu the browser shows for Control can be chosen
+// through it: another form's menu may be one its modal state keeps closed.
+TMenuItem& ReachableMenuItem(TControl& Control, TWebMirror& Mirror, int Id) {
   TMenuItem* item = Mirror.FindMenuItem(Id);
   if (!item) throw EWebEventError("unknown menu item");
+  const TMenu* shown = TWebMirror::ShownMenu(Control);
+  TMenuItem* root = item;
+  while (root->Parent()) root = root->Parent();
+  if (!shown || shown->Items() != root) throw EWebEventError("the menu item is not in the control's menu");
   for (TMenuItem* at = item; at; at = at->Parent())
     if (!at->Enabled() || !at->Visible()) throw EWebEventError("the menu item is hidden or disabled");
   return *item;
@@ -205,12 +211,12 @@ TMenuItem& ReachableMenuItem(TWebMirror& Mirror, int Id) {
 
 void Menu(TControl& Control, TWebMirror& Mirror, const json::object& Event) {
   const int id = IntField(Event, "item");
-  ReachableMenuItem(Mirror, id);
+  ReachableMenuItem(Control, Mirror, id);
   // The browser opened a tool button's menu by itself; the button learns of
   // it as on the desktop (its menu's OnPopup, which may change the items)
   // before the item is chosen.
   if (auto* tool = dynamic_cast<TToolButton*>(&Control); tool && tool->DropdownMenu()) tool->DropDown();
-  ReachableMenuItem(Mirror, id).Click();
+  ReachableMenuItem(Control, Mirror, id).Click();
 }
 
 }  // namespace

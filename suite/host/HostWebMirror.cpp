@@ -216,6 +216,14 @@ std::string TWebMirror::GlyphPicture(int List, int Index) const {
   return std::string(png.begin(), png.end());
 }
 
+TMenu* TWebMirror::ShownMenu(const TControl& Control) {
+  if (const auto* form = dynamic_cast<const TCustomForm*>(&Control)) return form->Menu();
+  if (const auto* tool = dynamic_cast<const TToolButton*>(&Control); tool && tool->DropdownMenu())
+    return tool->DropdownMenu();
+  if (Control.PopupMenu()) return Control.PopupMenu();
+  return DesignerPopupOf(Control);
+}
+
 json::value TWebMirror::MenuNode(TMenuItem& Item) {
   json::array items;
   for (int i = 0; i < Item.Count(); ++i) items.push_back(MenuNode(*Item.Items(i)));
@@ -260,16 +268,11 @@ json::object TWebMirror::ControlNode(TControl& Control, std::vector<TControl*>& 
     node["active"] = form->Active();
     node["borderStyle"] = static_cast<int>(form->BorderStyle());
     node["designing"] = DesignedFormOf(*form) != nullptr;
-    if (form->Menu()) node["menu"] = MenuNode(*form->Menu()->Items()).as_object()["items"];
-  } else if (const auto* tool = dynamic_cast<const TToolButton*>(&Control); tool && tool->DropdownMenu()) {
-    // A drop-down button's menu hangs from its arrow; other styles drop it from the whole button.
-    node["menu"] = MenuNode(*tool->DropdownMenu()->Items()).as_object()["items"];
-    node["dropDown"] = tool->Style() == tbsDropDown;
-  } else if (Control.PopupMenu()) {
-    node["menu"] = MenuNode(*Control.PopupMenu()->Items()).as_object()["items"];
-  } else if (TPopupMenu* designing = DesignerPopupOf(Control)) {
-    node["menu"] = MenuNode(*designing->Items()).as_object()["items"];
   }
+  if (TMenu* menu = ShownMenu(Control)) node["menu"] = MenuNode(*menu->Items()).as_object()["items"];
+  // A drop-down button's menu hangs from its arrow; other styles drop it from the whole button.
+  if (const auto* tool = dynamic_cast<const TToolButton*>(&Control); tool && tool->DropdownMenu())
+    node["dropDown"] = tool->Style() == tbsDropDown;
   if (kind == "listview" || kind == "toolbutton") node["dragMode"] = DragSourceDesignerOf(Control) != nullptr;
   json::array children;
   if (auto* windowed = dynamic_cast<TWinControl*>(&Control))

@@ -13,6 +13,7 @@
 #include "Component.h"
 
 class TControl;
+class TMenu;
 class TMenuItem;
 
 class TWebMirror : public TComponent {
@@ -32,6 +33,9 @@ public:
   // What an id of the latest walk names; nullptr when it is gone.
   TControl* FindControl(int Id) const;
   TMenuItem* FindMenuItem(int Id) const;
+  // The menu the browser shows for Control (its form's main menu, its
+  // drop-down or pop-up menu); nullptr when it shows none.
+  static TMenu* ShownMenu(const TControl& Control);
   // The PNG last painted for a paint control; empty when there is none.
   std::string PaintPicture(int Id) const;
   // Image Index of the image list List as a PNG; empty when there is none.

@@ -471,6 +471,9 @@ TEST_F(ErpHostWebPreview, TheExportButtonsMenuWritesTheShownPageAsAPdfDownload) 
   // A menu item the tool button does not show now is refused.
   browser.Event(browser.IdOf("btnSaveBMP"), "menu", {{"item", 999999}});
   EXPECT_EQ(browser.ReadType("error")["message"], "unknown menu item");
+  // Nor is an item of that menu chosen through a control that does not show it.
+  browser.Event(browser.IdOf("btnPrint"), "menu", {{"item", pdf}});
+  EXPECT_EQ(browser.ReadType("error")["message"], "the menu item is not in the control's menu");
 }
 
 TEST_F(ErpHostWebPreview, PrintingListsThePrintServersPrintersAndPrintsToTheChosenOne) {
