@@ -25,6 +25,15 @@ std::vector<TCustomForm*> ToolWindowsOf(const TFormDesigner& Designer) {
   return windows;
 }
 
+// The active designer one of whose tool windows Window is, or nullptr.
+TFormDesigner* ToolWindowDesignerOf(const TCustomForm* Window) {
+  for (int i = 0; Window && i < Screen->FormCount(); ++i)
+    if (TFormDesigner* designer = ActiveDesignerOn(*Screen->Forms(i)))
+      for (const TCustomForm* tool : ToolWindowsOf(*designer))
+        if (tool == Window) return designer;
+  return nullptr;
+}
+
 // Tool windows lie above the designed form: a point on a shown one is not
 // on the form.
 bool OnDesignedForm(const TFormDesigner& Designer, const TPoint& Screen) {
@@ -46,24 +55,17 @@ TFormDesigner* ActiveDesignerOf(const TControl& Control) {
 }
 
 TCustomForm* HotKeyFormOf(const TControl& Control, std::uint16_t Key, TShiftState Shift) {
-  const TCustomForm* window = GetParentForm(&Control);
-  for (int i = 0; window && i < Screen->FormCount(); ++i)
-    if (TFormDesigner* designer = ActiveDesignerOn(*Screen->Forms(i)))
-      for (const TCustomForm* tool : ToolWindowsOf(*designer))
-        if (tool == window && designer->HotKey() != scNone && ShortCut(Key, Shift) == designer->HotKey())
-          return designer->Form();
-  return nullptr;
+  const TFormDesigner* designer = ToolWindowDesignerOf(GetParentForm(&Control));
+  return designer && designer->HotKey() != scNone && ShortCut(Key, Shift) == designer->HotKey() ? designer->Form()
+                                                                                                 : nullptr;
 }
 
 TFormDesigner* DragSourceDesignerOf(const TControl& Control) {
   if (!dynamic_cast<const TListView*>(&Control) && !dynamic_cast<const TToolButton*>(&Control)) return nullptr;
   const TCustomForm* window = GetParentForm(&Control);
+  TFormDesigner* designer = ToolWindowDesignerOf(window);
   // Every tool window but the property list offers something to drop.
-  for (int i = 0; window && i < Screen->FormCount(); ++i)
-    if (TFormDesigner* designer = ActiveDesignerOn(*Screen->Forms(i)))
-      for (const TCustomForm* tool : ToolWindowsOf(*designer))
-        if (tool == window && tool != designer->Inspector()) return designer;
-  return nullptr;
+  return designer && window != designer->Inspector() ? designer : nullptr;
 }
 
 TPopupMenu* DesignerPopupOf(const TControl& Control) {

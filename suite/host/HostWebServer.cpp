@@ -236,7 +236,7 @@ long long TConnection::TakeDroppedAck() {
 void TConnection::Queue(TOutgoing Message) {
   FQueuedBytes += Message.Text.size();
   FOutbox.push_back(std::move(Message));
-  if (FOutbox.size() > MaxQueuedMessages || FQueuedBytes > MaxQueuedBytes) DropUpdates();
+  if (Congested()) DropUpdates();
   if (!FWriting) WriteNext();
 }
 
